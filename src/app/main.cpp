@@ -1,0 +1,10 @@
+#include "app/source.h"
+
+int main(int, char**) {
+    enterGameFolder();
+    if (!init())
+        return 1;
+    runFrameLoop();
+    shutdown();
+    return 0;
+}

@@ -1,0 +1,176 @@
+#include "app/source.h"
+
+#include "app/flowcontrol.h"
+#include "app/framepacer.h"
+#include "app/globals.h"
+#include "app/registry.h"
+#include "audio/audiocontroller.h"
+#include "audio/soundbank.h"
+#include "audio/yse.h"
+#include "render/gamecameracontroller.h"
+#include "render/glcall.h"
+#include "render/texturedquad.h"
+#include "scenes/gameplaymenu.h"
+#include "scenes/startupmenu.h"
+#include "text/glyphset.h"
+#include "world/maze.h"
+#include "world/rectanglemesh.h"
+#include "world/ship.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+
+namespace fs = std::filesystem;
+
+static unsigned int lastFrameTimeMs = 0;
+
+static bool hasGameFolders(const fs::path& dir) {
+    std::error_code error;
+    return fs::is_directory(dir / "../shaders", error) && fs::is_directory(dir / "../assets", error);
+}
+
+void enterGameFolder() {
+    if (hasGameFolders("."))
+        return;
+    std::error_code error;
+    fs::path exeDir = fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (!error && hasGameFolders(exeDir))
+        fs::current_path(exeDir, error);
+}
+
+static bool failStartup(const char* message) {
+    std::cerr << message << std::endl;
+    if (window)
+        glfwDestroyWindow(window);
+    window = nullptr;
+    glfwTerminate();
+    return false;
+}
+
+bool init() {
+    if (glfwInit() != GLFW_TRUE)
+        return failStartup("GLFW did not initialize correctly");
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_MAXIMIZED, GLFW_TRUE);
+    glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+
+    window = glfwCreateWindow(1920, 1080, "Vantrel", nullptr, nullptr);
+    if (!window)
+        return failStartup("glfw window failed to be created");
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+
+    if (glewInit() != GLEW_OK)
+        return failStartup("GLEW did not initialize correctly");
+
+    guardedGLCall(glEnable(GL_DEPTH_TEST));
+    guardedGLCall(glEnable(GL_CULL_FACE));
+    guardedGLCall(glFrontFace(GL_CW));
+
+    setUpTexturedQuad();
+    loadGlyphSet();
+    setUpRectangleMesh();
+
+    glfwSetKeyCallback(window, keyCallback);
+    glfwSetMouseButtonCallback(window, mouseButtonCallback);
+
+    scenes = {new StartupMenu(), new GameplayMenu(), nullptr, nullptr, nullptr};
+    controllers = {new GameCameraController(), new AudioController()};
+    activateController(1);
+    setActiveScene(0);
+    activateController(0);
+
+    YSE::System().init();
+    buildSoundBank();
+    return true;
+}
+
+float getFPS() {
+    unsigned int now = wallClockMs();
+    double interval = static_cast<double>(now) - static_cast<double>(lastFrameTimeMs);
+    lastFrameTimeMs = wallClockMs();
+    return static_cast<float>(1.0 / (interval / 1000.0));
+}
+
+int titleRate(float fps) {
+    if (!std::isfinite(fps) || std::fabs(fps) >= static_cast<float>(std::numeric_limits<int>::max()))
+        return 0;
+    return static_cast<int>(fps);
+}
+
+static void setViewportToFramebuffer() {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    glViewport(0, 0, width, height);
+}
+
+void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer) {
+    glViewport(0, 0, 1920, 1080);
+    glfwSwapBuffers(window);
+    if (pacer)
+        pacer->afterSwap();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(50.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwPollEvents();
+
+    updateActive();
+    setViewportToFramebuffer();
+    YSE::System().update();
+    renderActive();
+
+    glfwMakeContextCurrent(window);
+    setViewportToFramebuffer();
+    float fps = getFPS();
+    if (frameIndex % 20 == 0) {
+        titleStream.str("");
+        titleStream << "Vantrel - (FPS: " << titleRate(fps) << ")";
+        glfwSetWindowTitle(window, titleStream.str().c_str());
+    }
+}
+
+static int refreshRate() {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return mode && mode->refreshRate > 0 ? mode->refreshRate : 60;
+}
+
+void runFrameLoop() {
+    std::ostringstream titleStream;
+    unsigned int frameIndex = 0;
+    FramePacer pacer(refreshRate());
+    while (!glfwWindowShouldClose(window)) {
+        runFrame(frameIndex, titleStream, &pacer);
+        frameIndex++;
+    }
+}
+
+void shutdown() {
+    releaseTexturedQuad();
+    releaseRectangleMesh();
+    deleteGlyphTextures();
+    deleteTextShader();
+    for (FlowControl*& scene : scenes) {
+        delete scene;
+        scene = nullptr;
+    }
+    // The maze and ship of the last game belong to no scene.
+    delete currentMaze;
+    currentMaze = nullptr;
+    delete playerShip;
+    playerShip = nullptr;
+
+    glfwDestroyWindow(window);
+    window = nullptr;
+    glfwTerminate();
+    destroySoundBank();
+    YSE::System().close();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <sstream>
+
+class FramePacer;
+
+// Moves into the folder of the executable when the game's "../shaders/" and "../assets/" are
+// not reachable from where it was started (a file manager, the repository root).
+void enterGameFolder();
+
+// Returns false after printing the start-up failure's message; nothing is left open then.
+bool init();
+// One frame of the loop: swap, clear, events, update, sound, render, title.
+void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer);
+void runFrameLoop();
+void shutdown();
+
+float getFPS();
+// The frame rate as the title shows it: truncated, and 0 where it is not a finite number.
+int titleRate(float fps);

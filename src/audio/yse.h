@@ -1,0 +1,50 @@
+#pragma once
+
+// The game's sound engine: the small interface the game relies on, mixed and played through
+// OpenAL Soft, files decoded with libsndfile.
+
+namespace YSE {
+
+class system {
+  public:
+    // Opens the default output device, or a silent output where there is none.
+    bool init();
+    // Once per frame: advances the silent output by the time that passed.
+    void update();
+    void close();
+};
+
+// The engine singleton.
+system& System();
+
+namespace CHANNEL {
+class interfaceObject;
+} // namespace CHANNEL
+
+namespace SOUND {
+
+class implementationObject;
+
+class interfaceObject {
+  public:
+    interfaceObject();
+    ~interfaceObject();
+    interfaceObject(const interfaceObject&) = delete;
+    interfaceObject& operator=(const interfaceObject&) = delete;
+
+    // Loads a sound file; a missing or unreadable file leaves the sound silent.
+    interfaceObject& create(const char* fileName, CHANNEL::interfaceObject* channel = nullptr,
+                            bool loop = false, float volume = 1.0f, bool streaming = false);
+    interfaceObject& setVolume(float value, unsigned int time = 0);
+    interfaceObject& setLooping(bool value);
+    // Resumes a paused sound, restarts an ended one, leaves a playing one alone.
+    interfaceObject& play();
+    interfaceObject& pause();
+    bool isPlaying();
+
+  private:
+    implementationObject* impl;
+};
+
+} // namespace SOUND
+} // namespace YSE

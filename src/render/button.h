@@ -1,0 +1,24 @@
+#pragma once
+
+#include "render/guiimage.h"
+
+#include <functional>
+
+// Converts the cursor position to normalized device coordinates of the window's framebuffer.
+glm::vec2 cursorToNdc();
+
+// An image that shows its pressed texture while the left button is held over it and runs its
+// action on a left release over it.
+class Button : public GUIimage {
+  public:
+    Button(glm::vec3 position, Shader* shader, Texture* texture, Texture* pressedTexture);
+
+    void onMouse(Camera* camera, int button, int action);
+    // The reaction to an event at a point already carried into the camera's view box.
+    void onMouseAt(float px, float py, int button, int action);
+
+    Texture* pressedTexture;
+    Texture* normalTexture;
+    bool pressed = false;
+    std::function<void()> clickAction = [] {};
+};

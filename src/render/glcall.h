@@ -1,0 +1,19 @@
+#pragma once
+
+#include <GL/glew.h>
+
+// Reads the GL error flag once; on an error prints one report line and returns false.
+bool reportGLError(const char* callText, const char* sourceFile);
+
+// Stops in the debugger when one is attached; does nothing otherwise.
+void breakIfDebuggerAttached();
+
+void clearGLErrors();
+
+// Clears stale errors, makes the call, then checks the flag once. Not wrapped in a block so
+// that a declaration such as `int location = glGetUniformLocation(...)` stays visible after it.
+#define guardedGLCall(call)                                                                        \
+    clearGLErrors();                                                                               \
+    call;                                                                                          \
+    if (!reportGLError(#call, __FILE__))                                                           \
+    breakIfDebuggerAttached()

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct ShaderSources {
+    std::string vertexSource;
+    std::string fragmentSource;
+};
+
+// Splits a two-stage shader file at its "#shader" marker lines and echoes every stage line.
+ShaderSources parseShaderFile(const std::string& path);
+
+class Shader {
+  public:
+    explicit Shader(const std::string& path);
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    void bind() const;
+    void unbind() const;
+
+    int getUniformLocation(const std::string& name);
+    void setUniform1i(const std::string& name, int value);
+    void setUniform3f(const std::string& name, const float& v0, const float& v1, const float& v2);
+    void setUniform3f(const std::string& name, const float values[3]);
+    void setUniformMat4f(const std::string& name, const glm::mat4& matrix);
+
+    std::string filePath;
+    uint32_t rendererID = 0;
+    std::unordered_map<std::string, int> uniformLocationCache;
+
+  private:
+    static unsigned int compileShader(unsigned int type, const std::string& source);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/flowcontrol.h"
+#include "scenes/scoreentry.h"
+
+class Button;
+class Texture;
+
+// The high-score table, read afresh at every visit; any key release returns to the title.
+class HighScores : public FlowControl {
+  public:
+    HighScores();
+    ~HighScores() override;
+
+    void update() override;
+    void render() override;
+    void onMouseButton(int button, int action, int mods) override;
+    void onKey(int key, int scancode, int action, int mods) override;
+
+    ScoreTable entries;
+    Texture* backTexture;
+    Texture* backPressedTexture;
+    Button* backButton;
+};

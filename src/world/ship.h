@@ -1,0 +1,40 @@
+#pragma once
+
+#include "world/polarvector.h"
+#include "world/segment.h"
+#include "world/shippart.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+struct GLFWwindow;
+
+// The player's craft: six prisms around a centre, moving with inertia under a constant pull.
+class Ship {
+  public:
+    Ship(glm::vec3 position, glm::vec3 size);
+    ~Ship();
+    Ship(const Ship&) = delete;
+    Ship& operator=(const Ship&) = delete;
+
+    void update();
+    std::vector<Segment> getSegments() const;
+    bool hitTest(const Segment& segment) const;
+    void bounce();
+
+    // How the ship reads a key; glfwGetKey in the game, replaceable so tests can hold keys.
+    using KeyPoll = int (*)(GLFWwindow*, int);
+    static KeyPoll pollKey;
+
+    ShipPart parts[6];
+    float heading;
+    glm::vec3 position;
+    PolarVector velocity;
+    float thrust = 0.02f;
+    float turnRate = 0.04f;
+    float previousHeading;
+    glm::vec3 previousPosition;
+    glm::vec3 lightPos{0.0f};
+    int lives = 3;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "world/segment.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+class Camera;
+class VertexBuffer;
+class IndexBuffer;
+class VertexArray;
+class Shader;
+
+// A placed, scaled, rotated and coloured instance of one of the shared prism meshes.
+class Sprite {
+  public:
+    virtual ~Sprite() = default;
+
+    virtual VertexBuffer* getVb() = 0;
+    virtual IndexBuffer* getIb() = 0;
+    virtual VertexArray* getVa() = 0;
+    virtual Shader* getShader() = 0;
+    virtual void setUniforms(Camera* camera);
+
+    glm::mat4 getModelMatrix() const;
+    void draw(Camera* camera);
+
+    glm::vec3 position{0.0f};
+    glm::vec3 scale{1.0f};
+    glm::vec3 rotation{0.0f};
+    glm::vec3 color{0.5f, 0.5f, 0.5f};
+    glm::vec3 lightPos{0.0f};
+
+  protected:
+    Sprite(glm::vec3 position, glm::vec3 scale, float zRotation);
+    // Sets the lit-prism uniforms; the slot-4 override of every prism class.
+    void setPrismUniforms(Camera* camera);
+    glm::mat4 getRotationMatrix() const;
+    // The outline points taken through the model matrix, paired into consecutive segments.
+    std::vector<Segment> edgesThrough(const glm::vec2* points, int count) const;
+};

@@ -1,0 +1,72 @@
+#include "gltest.h"
+
+#include "app/globals.h"
+#include "render/glcall.h"
+#include "render/texturedquad.h"
+#include "text/glyphset.h"
+#include "world/rectanglemesh.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+void GLTest::SetUp() {
+    tree.enter();
+    ASSERT_EQ(glfwInit(), GLFW_TRUE) << "no display: run the tests under Xvfb";
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    window = glfwCreateWindow(width, height, "Vantrel test", nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    glfwMakeContextCurrent(window);
+    glewExperimental = GL_TRUE;
+    ASSERT_EQ(glewInit(), GLEW_OK);
+    clearGLErrors();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glViewport(0, 0, width, height);
+}
+
+void GLTest::TearDown() {
+    if (sharedResources) {
+        releaseTexturedQuad();
+        releaseRectangleMesh();
+        deleteGlyphTextures();
+        deleteTextShader();
+    }
+    if (window)
+        glfwDestroyWindow(window);
+    window = nullptr;
+    glfwTerminate();
+}
+
+void GLTest::setUpSharedResources() {
+    setUpTexturedQuad();
+    loadGlyphSet();
+    setUpRectangleMesh();
+    sharedResources = true;
+}
+
+void GLTest::clearFrame() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(50.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+std::vector<unsigned char> GLTest::readFrame() {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+glm::u8vec4 GLTest::pixel(int x, int y) {
+    unsigned char rgba[4] = {};
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return glm::u8vec4(rgba[0], rgba[1], rgba[2], rgba[3]);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "scratchtree.h"
+
+#include <gtest/gtest.h>
+#include <glm/glm.hpp>
+
+#include <vector>
+
+// A fixture with a real GL 3.2 core context on the display, the game's global GL state and a
+// scratch asset tree as the working directory. The window is the game's `window`.
+class GLTest : public ::testing::Test {
+  protected:
+    static constexpr int width = 640;
+    static constexpr int height = 360;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the shared quad, glyph set and rectangle mesh as start-up does.
+    void setUpSharedResources();
+
+    // Clears to black with the game's clear values.
+    void clearFrame();
+    // RGBA of the pixel at (x, y), counted from the bottom-left, read from the back buffer.
+    glm::u8vec4 pixel(int x, int y);
+    std::vector<unsigned char> readFrame();
+
+    ScratchTree tree;
+
+  private:
+    bool sharedResources = false;
+};
