@@ -1,0 +1,269 @@
+#include "scenes/scorefile.h"
+
+#include "scratchtree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A table whose first rows are `rows` and whose other rows are the default record.
+ScoreTable tableOf(const std::vector<ScoreEntry>& rows) {
+    ScoreTable table;
+    std::copy(rows.begin(), rows.end(), table.begin());
+    return table;
+}
+
+std::string defaultRecords(int count) {
+    std::string records;
+    for (int i = 0; i < count; i++)
+        records += "AAA 0";
+    return records;
+}
+
+void expectTable(const ScoreTable& actual, const ScoreTable& expected) {
+    for (int i = 0; i < scoreTableSize; i++) {
+        EXPECT_EQ(actual[i].name, expected[i].name) << "row " << i;
+        EXPECT_EQ(actual[i].score, expected[i].score) << "row " << i;
+    }
+}
+
+bool sortedHighestFirst(const ScoreTable& table) {
+    return std::is_sorted(table.begin(), table.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
+        return a.score > b.score;
+    });
+}
+
+class ScoreFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { tree.enter(); }
+
+    fs::path scoreFile() const { return tree.assets() / "scores.txt"; }
+    void writeScores(const std::string& contents) { ScratchTree::writeFile(scoreFile(), contents); }
+    std::string readScores() const { return ScratchTree::readFile(scoreFile()); }
+
+    ScoreTable load() {
+        ScoreTable table = tableOf({{"ZZZ", 999}}); // stale rows must not survive a load
+        loadScores(table);
+        return table;
+    }
+
+    // Anything left in the folder besides the files that were there before the save.
+    std::vector<std::string> strayFiles() const {
+        std::vector<std::string> stray;
+        for (const fs::directory_entry& entry : fs::directory_iterator(tree.assets())) {
+            std::string name = entry.path().filename().string();
+            if (name != "scores.txt" && name != "characters" && name != "soundFX" &&
+                name.rfind("scores", 0) == 0)
+                stray.push_back(name);
+        }
+        return stray;
+    }
+
+    // Saves a table expected to fail: one line on standard error naming the file.
+    void expectFailedSave(const ScoreTable& table) {
+        testing::internal::CaptureStderr();
+        bool saved = saveScores(table);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find("Could not write ../assets/scores.txt"), std::string::npos) << errors;
+        EXPECT_EQ(errors.back(), '\n');
+    }
+
+    ScratchTree tree;
+};
+
+constexpr int intMax = std::numeric_limits<int>::max();
+constexpr int intMin = std::numeric_limits<int>::min();
+
+// `table` with its last row replaced, where a negative score sorts to.
+ScoreTable withLastRow(ScoreTable table, const ScoreEntry& last) {
+    table[scoreTableSize - 1] = last;
+    return table;
+}
+
+struct ReadCase {
+    const char* label;
+    std::string contents;
+    ScoreTable expected;
+};
+
+std::vector<ReadCase> readCases() {
+    return {
+        {"empty file", "", ScoreTable{}},
+        {"only white space", " \n\t\r\n  ", ScoreTable{}},
+        {"sorted highest first", "ABC 50XYZ 90", tableOf({{"XYZ", 90}, {"ABC", 50}})},
+        {"equal scores keep file order", "ABC 0XYZ 0",
+         tableOf({{"ABC", 0}, {"XYZ", 0}, {"AAA", 0}})},
+        {"equal scores among others", "B 5C 5A 5D 7",
+         tableOf({{"D", 7}, {"B", 5}, {"C", 5}, {"A", 5}})},
+        {"negative below defaults", "NEG -5", withLastRow(ScoreTable{}, {"NEG", -5})},
+        {"records on separate lines", "ABC 50\nXYZ 90\n", tableOf({{"XYZ", 90}, {"ABC", 50}})},
+        {"tabs and runs of spaces", "\t ABC\t\t50 \r\n  XYZ   90  ",
+         tableOf({{"XYZ", 90}, {"ABC", 50}})},
+        {"int range limits", "MAX 2147483647MIN -2147483648",
+         withLastRow(tableOf({{"MAX", intMax}}), {"MIN", intMin})},
+        {"name without a score dropped", "ABC 50XYZ", tableOf({{"ABC", 50}, {"AAA", 0}})},
+        {"score beyond int range stops", "ABC 50XYZ 2147483648DEF 70",
+         tableOf({{"ABC", 50}, {"AAA", 0}})},
+        {"score below int range stops", "ABC 50XYZ -2147483649DEF 70",
+         tableOf({{"ABC", 50}, {"AAA", 0}})},
+        {"huge number stops", "ABC 50XYZ 99999999999999999999999999DEF 70",
+         tableOf({{"ABC", 50}, {"AAA", 0}})},
+        {"letters where the score should be", "ABC 50XYZ abcDEF 70",
+         tableOf({{"ABC", 50}, {"AAA", 0}})},
+        {"lone sign", "ABC 50XYZ -", tableOf({{"ABC", 50}, {"AAA", 0}})},
+        {"nul bytes stay in the name", std::string("A\0C 30", 6),
+         tableOf({{std::string("A\0C", 3), 30}})},
+        {"very long name", std::string(100000, 'Q') + " 7",
+         tableOf({{std::string(100000, 'Q'), 7}})},
+    };
+}
+
+TEST_F(ScoreFileTest, MissingFileGivesDefaults) {
+    expectTable(load(), ScoreTable{});
+}
+
+TEST_F(ScoreFileTest, ReadsAndSortsTables) {
+    for (const ReadCase& c : readCases()) {
+        SCOPED_TRACE(c.label);
+        writeScores(c.contents);
+        expectTable(load(), c.expected);
+    }
+}
+
+TEST_F(ScoreFileTest, StopsAfterTwentyRecords) {
+    std::string contents;
+    for (int i = 1; i <= 25; i++)
+        contents += "R" + std::to_string(i) + " " + std::to_string(i * 10) + "\n";
+    writeScores(contents);
+    ScoreTable table = load();
+    for (int i = 0; i < scoreTableSize; i++) {
+        EXPECT_EQ(table[i].name, "R" + std::to_string(20 - i));
+        EXPECT_EQ(table[i].score, (20 - i) * 10);
+    }
+}
+
+TEST_F(ScoreFileTest, BinaryJunkGivesAValidTable) {
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 20; round++) {
+        std::string junk(20000 + round * 1000, '\0');
+        for (char& c : junk)
+            c = static_cast<char>(byte(random));
+        // Short digit runs between junk give the reader something to take now and then.
+        junk.replace(junk.size() / 2, 6, " 12 34");
+        writeScores(junk);
+        ScoreTable table = load();
+        EXPECT_TRUE(sortedHighestFirst(table)) << "round " << round;
+    }
+}
+
+TEST_F(ScoreFileTest, WritesTheExactFormat) {
+    ASSERT_TRUE(saveScores(tableOf({{"ABC", 170}})));
+    EXPECT_EQ(readScores(), "ABC 170" + defaultRecords(19));
+
+    ScoreTable table = tableOf({{"JET", intMax}, {"ETS", 40}, {"NEG", intMin}});
+    ASSERT_TRUE(saveScores(table));
+    EXPECT_EQ(readScores(), "JET 2147483647ETS 40NEG -2147483648" + defaultRecords(17));
+}
+
+TEST_F(ScoreFileTest, WriteThenReadGivesTheSameTable) {
+    ScoreTable table;
+    for (int i = 0; i < scoreTableSize; i++)
+        table[i] = {std::string(1, static_cast<char>('A' + i)) + "XY", 1000 - i * 97};
+    table[7].score = table[6].score; // equal neighbours keep their order
+    ASSERT_TRUE(saveScores(table));
+    std::string written = readScores();
+    expectTable(load(), table);
+
+    ScoreTable reread = load();
+    ASSERT_TRUE(saveScores(reread));
+    EXPECT_EQ(readScores(), written);
+}
+
+TEST_F(ScoreFileTest, SaveReplacesALongerFileWhole) {
+    writeScores(std::string(5000, 'x'));
+    ASSERT_TRUE(saveScores(ScoreTable{}));
+    EXPECT_EQ(readScores(), defaultRecords(20));
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+TEST_F(ScoreFileTest, SaveLeavesNoTemporaryFile) {
+    ASSERT_TRUE(saveScores(ScoreTable{}));
+    EXPECT_TRUE(strayFiles().empty());
+    ASSERT_TRUE(saveScores(tableOf({{"ABC", 1}})));
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+// Runs `action` with the assets folder read-only; as root, under an unprivileged user id,
+// since root writes anywhere.
+template <typename Action> void withReadOnlyAssets(const ScratchTree& tree, Action action) {
+    fs::permissions(tree.root(), fs::perms::owner_all | fs::perms::group_exec |
+                                     fs::perms::others_exec | fs::perms::group_read |
+                                     fs::perms::others_read);
+    fs::permissions(tree.assets(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    bool root = geteuid() == 0;
+    ASSERT_TRUE(!root || seteuid(65534) == 0);
+    action();
+    ASSERT_TRUE(!root || seteuid(0) == 0);
+    fs::permissions(tree.assets(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(ScoreFileTest, ReadOnlyFolderKeepsTheOldFile) {
+    const std::string old = "OLD 5" + defaultRecords(19);
+    writeScores(old);
+    withReadOnlyAssets(tree, [&] { expectFailedSave(tableOf({{"NEW", 9}})); });
+    EXPECT_EQ(readScores(), old);
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+TEST_F(ScoreFileTest, FailedRenameKeepsNoTemporaryFile) {
+    fs::create_directory(scoreFile()); // nothing can be renamed over a folder
+    expectFailedSave(tableOf({{"NEW", 9}}));
+    EXPECT_TRUE(fs::is_directory(scoreFile()));
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+TEST_F(ScoreFileTest, MissingFolderFails) {
+    fs::remove_all(tree.assets());
+    expectFailedSave(ScoreTable{});
+    EXPECT_FALSE(fs::exists(tree.assets()));
+}
+
+// A file size limit makes the write stop part way, as a full disk would. The limit leaves room
+// for the captured error line, which also goes to a file.
+TEST_F(ScoreFileTest, WriteCutShortKeepsTheOldFile) {
+    const std::string old = "OLD 5" + defaultRecords(19);
+    writeScores(old);
+    ScoreTable big;
+    big.fill({"BIG", intMax}); // 280 bytes
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 150;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    expectFailedSave(big);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(readScores(), old);
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+} // namespace
