@@ -1,0 +1,61 @@
+# Shared by scripts/play, scripts/test and scripts/bench: packages, configure, build.
+
+VANTREL_PACKAGES=(
+  cmake g++ make pkg-config
+  libglfw3-dev libglew-dev libglm-dev libstb-dev libgl-dev libgl1-mesa-dri
+  libopenal-dev libsndfile1-dev
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick
+)
+
+# Installs what is missing, as root; otherwise says the one command to run and stops.
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Some packages are missing. Run this, then try again:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+}
+
+# Configures and builds into the given folder (build/ unless told otherwise).
+build_game() {
+  local dir="${1:-build}"
+  shift || true
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+# Starts a virtual display (1920x1080x24) when there is none; it is stopped when the script ends.
+ensure_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n=99
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
+    n=$((n + 1))
+  done
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  VANTREL_XVFB_PID=$!
+  trap 'kill "$VANTREL_XVFB_PID" 2>/dev/null || true' EXIT
+  local tries=0
+  until [ -e "/tmp/.X11-unix/X$n" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ]; then
+      echo "The virtual display :$n did not start." >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  export DISPLAY=":$n"
+  echo "Using the virtual display $DISPLAY"
+}

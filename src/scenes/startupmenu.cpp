@@ -1,0 +1,63 @@
+#include "scenes/startupmenu.h"
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "audio/soundbank.h"
+#include "render/button.h"
+#include "render/camera.h"
+#include "render/texture.h"
+#include "render/texturedquad.h"
+#include "scenes/highscores.h"
+#include "world/maze.h"
+#include "world/mazecell.h"
+
+#include <cmath>
+
+StartupMenu::StartupMenu() {
+    frames = 0;
+    startTexture = new Texture("../assets/start.png");
+    startButton = new Button(glm::vec3(0.0f, 0.0f, -2.0f), quadShader, startTexture, startTexture);
+    startButton->scale = glm::vec2(4.0f, 1.0f);
+    startButton->clickAction = [] { setActiveScene(1); };
+    menuMaze = new Maze(6, 6, 15.0f, 0.4f);
+    highScoresTexture = new Texture("../assets/highscores.png");
+    highScoresButton = new Button(glm::vec3(0.0f, -1.0f, -2.0f), quadShader, highScoresTexture,
+                                  highScoresTexture);
+    highScoresButton->scale = glm::vec2(6.0f, 0.8f);
+    highScoresButton->clickAction = [] {
+        replaceScene(4, new HighScores());
+        setActiveScene(4);
+    };
+}
+
+StartupMenu::~StartupMenu() {
+    delete highScoresButton;
+    delete highScoresTexture;
+    delete menuMaze;
+    delete startButton;
+    delete startTexture;
+}
+
+void StartupMenu::update() {
+    frames++;
+    if (SoundBank && SoundBank[4].isPlaying())
+        SoundBank[4].pause();
+}
+
+void StartupMenu::render() {
+    const MazeCell* centre = menuMaze->cells[(menuMaze->columns + 1) * 3];
+    gameCamera->position.x = centre->position.x;
+    gameCamera->position.y = centre->position.y;
+    float phase = static_cast<float>(frames) / 50.0f;
+    float bob = static_cast<float>(std::sin(static_cast<double>(phase)));
+    gameCamera->position.z = static_cast<float>(5.0 + 2.5 * static_cast<double>(bob));
+
+    menuMaze->draw(gameCamera);
+    startButton->draw(guiCamera);
+    highScoresButton->draw(guiCamera);
+}
+
+void StartupMenu::onMouseButton(int button, int action, int) {
+    startButton->onMouse(guiCamera, button, action);
+    highScoresButton->onMouse(guiCamera, button, action);
+}

@@ -1,0 +1,445 @@
+#include "gltest.h"
+
+#include "app/flowcontrol.h"
+#include "app/globals.h"
+#include "app/registry.h"
+#include "render/button.h"
+#include "scenes/gameplaymenu.h"
+#include "scenes/highscores.h"
+#include "scenes/losescreen.h"
+#include "scenes/scorefile.h"
+#include "world/maze.h"
+#include "world/ship.h"
+
+#include <GLFW/glfw3.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A play scene stand-in that tells when it is released.
+class Probe : public FlowControl {
+  public:
+    explicit Probe(bool& released) : released(released) {}
+    ~Probe() override { released = true; }
+
+  private:
+    bool& released;
+};
+
+// Twenty records R00 200, R01 190, ... R19 10, as the game writes them.
+std::string descendingFile() {
+    std::string contents;
+    for (int i = 0; i < scoreTableSize; i++)
+        contents += "R" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " " +
+                    std::to_string(200 - 10 * i);
+    return contents;
+}
+
+ScoreEntry descendingRow(int i) {
+    return {"R" + std::string(i < 10 ? "0" : "") + std::to_string(i), 200 - 10 * i};
+}
+
+bool isWhite(glm::u8vec4 p) {
+    return p.r > 180 && p.g > 180 && p.b > 180;
+}
+bool isRed(glm::u8vec4 p) {
+    return p.r > 180 && p.g < 90 && p.b < 90;
+}
+bool isGreen(glm::u8vec4 p) {
+    return p.g > 180 && p.r < 120 && p.b < 140;
+}
+bool isBlue(glm::u8vec4 p) {
+    return p.b > 180 && p.r < 60 && p.g < 60;
+}
+bool isGrey(glm::u8vec4 p) {
+    return p.r > 50 && p.r < 110 && p.g > 50 && p.g < 110 && p.b > 70 && p.b < 130;
+}
+bool isLit(glm::u8vec4 p) {
+    return p.r > 40 || p.g > 40 || p.b > 40;
+}
+
+class ScoreSceneTest : public GLTest {
+  protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        setUpSharedResources();
+        scenes.assign(5, nullptr);
+        activeScenes = {0};
+        score = 0;
+    }
+
+    void TearDown() override {
+        for (FlowControl*& scene : scenes) {
+            delete scene;
+            scene = nullptr;
+        }
+        scenes.clear();
+        // A new play scene leaves its maze and ship to the program, as at shutdown.
+        delete currentMaze;
+        currentMaze = nullptr;
+        delete playerShip;
+        playerShip = nullptr;
+        activeScenes = {0};
+        score = 0;
+        GLTest::TearDown();
+    }
+
+    std::filesystem::path scoreFile() const { return tree.assets() / "scores.txt"; }
+
+    // The scene is built as the play scene does: into slot 2, which then becomes active.
+    LoseScreen& loseScreenFor(int finalScore) {
+        score = finalScore;
+        scenes[2] = new LoseScreen();
+        setActiveScene(2);
+        return *static_cast<LoseScreen*>(scenes[2]);
+    }
+
+    HighScores& highScores() {
+        scenes[4] = new HighScores();
+        setActiveScene(4);
+        return *static_cast<HighScores*>(scenes[4]);
+    }
+
+    static void press(FlowControl& scene, int key, int action = GLFW_PRESS) {
+        scene.onKey(key, glfwGetKeyScancode(key), action, 0);
+    }
+
+    static void typeName(FlowControl& scene, const std::string& letters) {
+        for (char c : letters) {
+            press(scene, GLFW_KEY_A + (c - 'A'));
+            press(scene, GLFW_KEY_A + (c - 'A'), GLFW_RELEASE);
+        }
+    }
+
+    // Renders into a cleared frame and returns what the guarded GL calls printed.
+    std::string renderFrame(FlowControl& scene) {
+        clearFrame();
+        testing::internal::CaptureStdout();
+        scene.render();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // Pixels matching `match` in a box given in guiCamera units (x -10 to 10, y -5 to 5).
+    int countIn(float left, float bottom, float right, float top,
+                const std::function<bool(glm::u8vec4)>& match) {
+        std::vector<unsigned char> frame = readFrame();
+        auto column = [](float x) { return static_cast<int>((x + 10.0f) / 20.0f * width); };
+        auto row = [](float y) { return static_cast<int>((y + 5.0f) / 10.0f * height); };
+        int count = 0;
+        for (int py = row(bottom); py < row(top); py++)
+            for (int px = column(left); px < column(right); px++) {
+                const unsigned char* p = &frame[(static_cast<size_t>(py) * width + px) * 4];
+                count += match(glm::u8vec4(p[0], p[1], p[2], p[3])) ? 1 : 0;
+            }
+        return count;
+    }
+
+    // Pixels of table row i that match, inside the row's glyph band.
+    int countInRow(int i, const std::function<bool(glm::u8vec4)>& match) {
+        float x = i < 10 ? -5.0f : 5.0f;
+        float y = 2.5f - 0.55f * static_cast<float>(i % 10);
+        return countIn(x - 2.4f, y - 0.15f, x + 2.8f, y + 0.15f, match);
+    }
+
+    int countInLabel(const std::function<bool(glm::u8vec4)>& match) {
+        return countIn(-5.0f, -4.3f, 5.0f, -3.7f, match);
+    }
+
+    int countInTitle(const std::function<bool(glm::u8vec4)>& match) {
+        return countIn(-4.5f, 3.7f, 4.5f, 4.3f, match);
+    }
+
+    // Moves the cursor to a point in guiCamera units and clicks the left button there.
+    static void clickAt(FlowControl& scene, float x, float y) {
+        glfwSetCursorPos(window, (x + 10.0f) / 20.0f * width, (5.0f - y) / 10.0f * height);
+        scene.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+        scene.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    }
+};
+
+struct PlacementCase {
+    const char* name;
+    int score;
+    int row;
+};
+
+class LoseScreenPlacement : public ScoreSceneTest,
+                            public testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(LoseScreenPlacement, InsertsTheScoreAndShiftsTheRowsBelow) {
+    const PlacementCase& c = GetParam();
+    ScratchTree::writeFile(scoreFile(), descendingFile());
+    LoseScreen& lose = loseScreenFor(c.score);
+    ASSERT_EQ(lose.newEntryIndex, c.row);
+    for (int i = 0; i < scoreTableSize; i++) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        ScoreEntry expected = descendingRow(i);
+        if (c.row != -1 && i == c.row)
+            expected = {"   ", c.score};
+        else if (c.row != -1 && i > c.row)
+            expected = descendingRow(i - 1);
+        EXPECT_EQ(lose.entries[i].name, expected.name);
+        EXPECT_EQ(lose.entries[i].score, expected.score);
+    }
+    EXPECT_EQ(ScratchTree::readFile(scoreFile()), descendingFile()) << "built, nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scores, LoseScreenPlacement,
+    testing::Values(PlacementCase{"AboveAll", 205, 0}, PlacementCase{"EqualToTheTop", 200, 0},
+                    PlacementCase{"Middle", 105, 10}, PlacementCase{"EqualInTheMiddle", 100, 10},
+                    PlacementCase{"EqualToTheLast", 10, 19}, PlacementCase{"JustAboveLast", 15, 19},
+                    PlacementCase{"BelowAll", 5, -1}, PlacementCase{"Negative", -3, -1}),
+    [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+
+TEST_F(ScoreSceneTest, LoseScreenWithoutAFilePlacesInTheTopRow) {
+    LoseScreen& lose = loseScreenFor(0);
+    EXPECT_EQ(lose.newEntryIndex, 0);
+    EXPECT_EQ(lose.entries[0].name, "   ");
+    EXPECT_EQ(lose.entries[1].name, "AAA");
+    EXPECT_FALSE(std::filesystem::exists(scoreFile()));
+}
+
+TEST_F(ScoreSceneTest, LettersScrollIntoTheNameOnPressOnly) {
+    LoseScreen& lose = loseScreenFor(50);
+    std::string& name = lose.entries[lose.newEntryIndex].name;
+    const std::vector<std::pair<int, std::string>> steps = {
+        {GLFW_KEY_J, "  J"}, {GLFW_KEY_E, " JE"}, {GLFW_KEY_T, "JET"}, {GLFW_KEY_S, "ETS"}};
+    for (const auto& [key, expected] : steps) {
+        press(lose, key);
+        EXPECT_EQ(name, expected);
+        EXPECT_EQ(lose.nameComplete(), expected[0] != ' ');
+        press(lose, key, GLFW_REPEAT); // holding the key types it once
+        press(lose, key, GLFW_RELEASE);
+        EXPECT_EQ(name, expected);
+    }
+    for (int key : {GLFW_KEY_1, GLFW_KEY_SPACE, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_UP, GLFW_KEY_Z + 1})
+        press(lose, key);
+    EXPECT_EQ(name, "ETS");
+}
+
+TEST_F(ScoreSceneTest, EveryLetterKeyTypesItsCapital) {
+    LoseScreen& lose = loseScreenFor(50);
+    const std::string& name = lose.entries[lose.newEntryIndex].name;
+    for (int key = GLFW_KEY_A; key <= GLFW_KEY_Z; key++) {
+        press(lose, key);
+        EXPECT_EQ(name.back(), 'A' + (key - GLFW_KEY_A)) << "key " << key;
+        EXPECT_EQ(name.size(), 3u);
+    }
+}
+
+TEST_F(ScoreSceneTest, LettersDoNothingWhenTheScoreDidNotPlace) {
+    ScratchTree::writeFile(scoreFile(), descendingFile());
+    LoseScreen& lose = loseScreenFor(1);
+    typeName(lose, "ABC");
+    for (int i = 0; i < scoreTableSize; i++)
+        EXPECT_EQ(lose.entries[i].name, descendingRow(i).name);
+}
+
+TEST_F(ScoreSceneTest, EnterWithAnIncompleteNameDoesNothing) {
+    ScratchTree::writeFile(scoreFile(), descendingFile());
+    bool released = false;
+    scenes[1] = new Probe(released);
+    LoseScreen& lose = loseScreenFor(120);
+    for (const std::string letters : {"", "J", "E"}) {
+        typeName(lose, letters);
+        press(lose, GLFW_KEY_ENTER);
+        clickAt(lose, 0.0f, -4.0f);
+        EXPECT_EQ(activeScenes, std::vector<int>{2});
+        EXPECT_FALSE(released);
+        EXPECT_EQ(score, 120);
+    }
+    EXPECT_EQ(ScratchTree::readFile(scoreFile()), descendingFile());
+}
+
+// Submitting by Enter or by clicking the label: a fresh play scene, the title, score 0 and the
+// table on file, byte for byte.
+TEST_F(ScoreSceneTest, SubmitWritesTheTableAndReturnsToTheTitle) {
+    const std::vector<std::pair<const char*, std::function<void(LoseScreen&)>>> ways = {
+        {"enter", [](LoseScreen& lose) { press(lose, GLFW_KEY_ENTER); }},
+        {"enter repeat then press",
+         [](LoseScreen& lose) {
+             press(lose, GLFW_KEY_ENTER, GLFW_REPEAT);
+             press(lose, GLFW_KEY_ENTER, GLFW_RELEASE);
+             EXPECT_EQ(activeScenes, std::vector<int>{2});
+             press(lose, GLFW_KEY_ENTER);
+         }},
+        {"click on the label", [](LoseScreen& lose) { clickAt(lose, 2.9f, -3.6f); }},
+    };
+    for (const auto& [way, submit] : ways) {
+        SCOPED_TRACE(way);
+        ScratchTree::writeFile(scoreFile(), descendingFile());
+        bool released = false;
+        delete scenes[1];
+        scenes[1] = new Probe(released);
+        delete scenes[2];
+        LoseScreen& lose = loseScreenFor(105);
+        typeName(lose, "JET");
+        EXPECT_EQ(ScratchTree::readFile(scoreFile()), descendingFile()) << "typing writes nothing";
+
+        submit(lose);
+        EXPECT_TRUE(released);
+        EXPECT_NE(dynamic_cast<GameplayMenu*>(scenes[1]), nullptr);
+        EXPECT_EQ(scenes[2], &lose) << "the game-over scene stays in its slot";
+        EXPECT_EQ(activeScenes, std::vector<int>{0});
+        EXPECT_EQ(score, 0);
+        std::string expected;
+        for (int i = 0; i < scoreTableSize; i++) {
+            ScoreEntry row = i < 10 ? descendingRow(i) : descendingRow(i - 1);
+            if (i == 10)
+                row = {"JET", 105};
+            expected += row.name + " " + std::to_string(row.score);
+        }
+        EXPECT_EQ(ScratchTree::readFile(scoreFile()), expected);
+    }
+}
+
+TEST_F(ScoreSceneTest, HomeLeavesTheFileAlone) {
+    const std::vector<std::pair<const char*, std::function<void(LoseScreen&)>>> ways = {
+        {"enter", [](LoseScreen& lose) { press(lose, GLFW_KEY_ENTER); }},
+        {"click on the label", [](LoseScreen& lose) { clickAt(lose, -2.9f, -4.4f); }},
+    };
+    for (const auto& [way, goHome] : ways) {
+        SCOPED_TRACE(way);
+        ScratchTree::writeFile(scoreFile(), descendingFile());
+        bool released = false;
+        delete scenes[1];
+        scenes[1] = new Probe(released);
+        delete scenes[2];
+        LoseScreen& lose = loseScreenFor(3);
+        ASSERT_EQ(lose.newEntryIndex, -1);
+        clickAt(lose, 3.1f, -4.0f); // beside the label
+        EXPECT_EQ(activeScenes, std::vector<int>{2});
+
+        goHome(lose);
+        EXPECT_TRUE(released);
+        EXPECT_NE(dynamic_cast<GameplayMenu*>(scenes[1]), nullptr);
+        EXPECT_EQ(activeScenes, std::vector<int>{0});
+        EXPECT_EQ(score, 0);
+        EXPECT_EQ(ScratchTree::readFile(scoreFile()), descendingFile());
+    }
+}
+
+TEST_F(ScoreSceneTest, SubmittedScoreShowsInTheNextHighScoreTable) {
+    LoseScreen& lose = loseScreenFor(170);
+    typeName(lose, "JET");
+    press(lose, GLFW_KEY_ENTER);
+    HighScores& table = highScores();
+    EXPECT_EQ(table.entries[0].name, "JET");
+    EXPECT_EQ(table.entries[0].score, 170);
+    EXPECT_EQ(table.entries[1].name, "AAA");
+}
+
+TEST_F(ScoreSceneTest, LoseScreenDrawsTheTableWithTheNewRowInRed) {
+    ScratchTree::writeFile(scoreFile(), descendingFile());
+    LoseScreen& lose = loseScreenFor(105);
+    typeName(lose, "JET");
+    std::string printed = renderFrame(lose);
+    EXPECT_EQ(printed.find("[OpenGL error]"), std::string::npos) << printed;
+    for (int i = 0; i < scoreTableSize; i++) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        if (i == 10) {
+            EXPECT_GT(countInRow(i, isRed), 100);
+            EXPECT_EQ(countInRow(i, isWhite), 0);
+        } else {
+            EXPECT_GT(countInRow(i, isWhite), 100);
+            EXPECT_EQ(countInRow(i, isRed), 0);
+        }
+    }
+    EXPECT_GT(countInTitle(isGreen), 100);
+    EXPECT_EQ(countInTitle(isWhite), 0);
+}
+
+// The label under the table follows the name: grey while it is incomplete, blue once three
+// letters are in (in the same frame), green when the score did not place.
+TEST_F(ScoreSceneTest, LoseScreenLabelFollowsTheName) {
+    ScratchTree::writeFile(scoreFile(), descendingFile());
+    LoseScreen& placed = loseScreenFor(105);
+    for (const char* letters : {"", "J", "E"}) {
+        typeName(placed, letters);
+        EXPECT_EQ(renderFrame(placed).find("[OpenGL error]"), std::string::npos);
+        EXPECT_GT(countInLabel(isGrey), 100) << letters;
+        EXPECT_EQ(countInLabel(isBlue), 0) << letters;
+    }
+    typeName(placed, "T");
+    renderFrame(placed);
+    EXPECT_GT(countInLabel(isBlue), 100);
+    EXPECT_EQ(countInLabel(isGrey), 0);
+
+    delete scenes[2];
+    LoseScreen& notPlaced = loseScreenFor(1);
+    renderFrame(notPlaced);
+    EXPECT_GT(countInLabel(isGreen), 100);
+    EXPECT_EQ(countInLabel(isBlue) + countInLabel(isGrey), 0);
+    for (int i = 0; i < scoreTableSize; i++)
+        EXPECT_EQ(countInRow(i, isRed), 0) << "row " << i;
+}
+
+// Names read from an edited file may hold any bytes; they are drawn without a fault.
+TEST_F(ScoreSceneTest, OddNamesFromTheFileDraw) {
+    std::string names =
+        std::string("A\0C 9 ", 6) + "\xff\x80\xc3\xa9 8 " + std::string(300, 'W') + " 7 {}~ 6";
+    ScratchTree::writeFile(scoreFile(), names);
+    LoseScreen& lose = loseScreenFor(1);
+    EXPECT_EQ(renderFrame(lose).find("[OpenGL error]"), std::string::npos);
+    HighScores& table = highScores();
+    EXPECT_EQ(renderFrame(table).find("[OpenGL error]"), std::string::npos);
+    EXPECT_GT(countInRow(19, isWhite), 100) << "the default rows still draw";
+}
+
+TEST_F(ScoreSceneTest, HighScoresReadsTheFileAtConstruction) {
+    ScratchTree::writeFile(scoreFile(), "ABC 50\nXYZ 90\n");
+    HighScores& table = highScores();
+    EXPECT_EQ(table.entries[0].name, "XYZ");
+    EXPECT_EQ(table.entries[1].name, "ABC");
+    EXPECT_EQ(table.entries[2].name, "AAA");
+    EXPECT_EQ(ScratchTree::readFile(scoreFile()), "ABC 50\nXYZ 90\n");
+}
+
+TEST_F(ScoreSceneTest, HighScoresLeavesOnAnyKeyReleaseOnly) {
+    HighScores& table = highScores();
+    for (int key :
+         {GLFW_KEY_A, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_ENTER, GLFW_KEY_SPACE, GLFW_KEY_UNKNOWN}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        setActiveScene(4);
+        press(table, key, GLFW_PRESS);
+        press(table, key, GLFW_REPEAT);
+        EXPECT_EQ(activeScenes, std::vector<int>{4});
+        press(table, key, GLFW_RELEASE);
+        EXPECT_EQ(activeScenes, std::vector<int>{0});
+    }
+}
+
+TEST_F(ScoreSceneTest, HighScoresBackButton) {
+    HighScores& table = highScores();
+    clickAt(table, 0.0f, -2.9f); // above the button
+    clickAt(table, 4.1f, -3.5f); // beside it
+    EXPECT_EQ(activeScenes, std::vector<int>{4});
+
+    glfwSetCursorPos(window, width / 2.0, height * 0.85);
+    table.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    glfwSetCursorPos(window, width / 2.0, height * 0.1);
+    table.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    EXPECT_EQ(activeScenes, std::vector<int>{4}) << "pressed on it, released elsewhere";
+
+    clickAt(table, 3.9f, -3.1f);
+    EXPECT_EQ(activeScenes, std::vector<int>{0});
+}
+
+TEST_F(ScoreSceneTest, HighScoresDrawsTheTableTitleAndButton) {
+    ScratchTree::writeFile(scoreFile(), "JET 170");
+    HighScores& table = highScores();
+    std::string printed = renderFrame(table);
+    EXPECT_EQ(printed.find("[OpenGL error]"), std::string::npos) << printed;
+    for (int i = 0; i < scoreTableSize; i++) {
+        EXPECT_GT(countInRow(i, isWhite), 100) << "row " << i;
+        EXPECT_EQ(countInRow(i, isRed), 0) << "row " << i;
+    }
+    EXPECT_GT(countInTitle(isGreen), 100);
+    EXPECT_GT(countIn(-3.9f, -3.9f, 3.9f, -3.1f, isLit), 500) << "the back button";
+}
+
+} // namespace

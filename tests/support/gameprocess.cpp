@@ -1,0 +1,93 @@
+#include "gameprocess.h"
+
+#include "scratchtree.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+GameProcess::GameProcess(const fs::path& workDir, const std::map<std::string, const char*>& env,
+                         const std::string& binary)
+    : outPath(workDir / "stdout.txt"), errPath(workDir / "stderr.txt") {
+    processId = fork();
+    if (processId == 0) {
+        for (const auto& [name, value] : env) {
+            if (value)
+                setenv(name.c_str(), value, 1);
+            else
+                unsetenv(name.c_str());
+        }
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        if (chdir(workDir.c_str()) != 0)
+            _exit(126);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    running = processId > 0;
+}
+
+GameProcess::~GameProcess() {
+    if (running) {
+        ::kill(processId, SIGKILL);
+        waitpid(processId, &status, 0);
+    }
+}
+
+bool GameProcess::waitForExit(std::chrono::milliseconds timeout) {
+    if (!running)
+        return true;
+    bool ended = waitUntil(
+        [&] {
+            int raw = 0;
+            if (waitpid(processId, &raw, WNOHANG) != processId)
+                return false;
+            status = raw;
+            return true;
+        },
+        timeout);
+    running = !ended;
+    return ended;
+}
+
+int GameProcess::exitStatus() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+std::string GameProcess::standardOutput() const { return ScratchTree::readFile(outPath); }
+
+std::string GameProcess::standardError() const { return ScratchTree::readFile(errPath); }
+
+void GameProcess::kill(int signal) {
+    if (running)
+        ::kill(processId, signal);
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[512];
+    size_t count = 0;
+    while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, count);
+    pclose(pipe);
+    return output;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+// The real vantrel binary started in a folder, with its output streams kept in files.
+class GameProcess {
+  public:
+    // A value of nullptr in `env` removes that variable.
+    GameProcess(const std::filesystem::path& workDir,
+                const std::map<std::string, const char*>& env = {},
+                const std::string& binary = VANTREL_BINARY);
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Waits for the process to end; returns false if it is still running after the timeout.
+    bool waitForExit(std::chrono::milliseconds timeout);
+    // The exit code, or -1 when the process did not exit by itself (a signal ended it).
+    int exitStatus() const;
+    std::string standardOutput() const;
+    std::string standardError() const;
+    int pid() const { return processId; }
+    void kill(int signal);
+
+  private:
+    int processId = -1;
+    int status = -1;
+    bool running = false;
+    std::filesystem::path outPath;
+    std::filesystem::path errPath;
+};
+
+// Runs a shell command and returns what it printed on standard output.
+std::string commandOutput(const std::string& command);
+
+// Polls `done` until it is true or the timeout passes; returns its last answer.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);

@@ -1,0 +1,159 @@
+#include "gltest.h"
+
+#include "render/texture.h"
+
+#include <GL/glew.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> readTexture(const Texture& texture) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(texture.width) * texture.height * 4);
+    glBindTexture(GL_TEXTURE_2D, texture.rendererID);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void putBigEndian(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; bit++)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putChunk(std::string& png, const std::string& type, const std::string& data) {
+    putBigEndian(png, static_cast<uint32_t>(data.size()));
+    std::string body = type + data;
+    png += body;
+    putBigEndian(png, crc32(body));
+}
+
+// A 16-bit RGB PNG, which stb_image_write cannot make: each pixel given as three 16-bit values.
+std::string png16(int width, int height, const std::vector<uint16_t>& rgb) {
+    std::string header;
+    putBigEndian(header, width);
+    putBigEndian(header, height);
+    header += std::string{16, 2, 0, 0, 0}; // depth 16, colour type RGB
+    std::string raw;
+    for (int y = 0; y < height; y++) {
+        raw += '\0'; // no filter
+        for (int x = 0; x < width * 3; x++) {
+            uint16_t v = rgb[y * width * 3 + x];
+            raw += static_cast<char>(v >> 8);
+            raw += static_cast<char>(v & 0xFF);
+        }
+    }
+    int length = 0;
+    unsigned char* compressed = stbi_zlib_compress(reinterpret_cast<unsigned char*>(raw.data()),
+                                                   static_cast<int>(raw.size()), &length, 8);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", std::string(reinterpret_cast<char*>(compressed), length));
+    putChunk(png, "IEND", "");
+    STBIW_FREE(compressed);
+    return png;
+}
+
+} // namespace
+
+using TextureTest = GLTest;
+
+TEST_F(TextureTest, ThreeChannelImageGetsFullAlphaAndIsFlipped) {
+    // Top row red, green; bottom row blue, white.
+    const unsigned char rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    ASSERT_TRUE(stbi_write_png("rgb.png", 2, 2, 3, rgb, 6));
+    testing::internal::CaptureStdout();
+    Texture texture("rgb.png");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(texture.width, 2);
+    EXPECT_EQ(texture.height, 2);
+    EXPECT_EQ(texture.fileChannels, 3);
+    EXPECT_EQ(texture.localBuffer, nullptr) << "pixels are released after the upload";
+    std::vector<unsigned char> pixels = readTexture(texture);
+    // GL row 0 is the picture's bottom row, so the top-left red is at v = 1.
+    const unsigned char expected[] = {0,   0, 255, 255, 255, 255, 255, 255,
+                                      255, 0, 0,   255, 0,   255, 0,   255};
+    EXPECT_EQ(std::vector<unsigned char>(expected, expected + 16), pixels);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dst);
+    EXPECT_EQ(src, GL_SRC_ALPHA);
+    EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+TEST_F(TextureTest, SixteenBitImageIsReducedToEightBits) {
+    ScratchTree::writeFile("deep.png", png16(1, 1, {0xFFFF, 0x8080, 0x0000}));
+    Texture texture("deep.png");
+    ASSERT_EQ(texture.width, 1);
+    std::vector<unsigned char> pixels = readTexture(texture);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[1], 128);
+    EXPECT_EQ(pixels[2], 0);
+    EXPECT_EQ(pixels[3], 255);
+}
+
+TEST_F(TextureTest, SamplingIsNearestAndClamped) {
+    Texture texture("");
+    glBindTexture(GL_TEXTURE_2D, texture.rendererID);
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(value, GL_NEAREST);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+    EXPECT_EQ(value, GL_NEAREST);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+}
+
+TEST_F(TextureTest, EmptyMissingOrBrokenFilesGiveAnEmptyTextureSilently) {
+    ScratchTree::writeFile("junk.png", "this is not a picture");
+    for (const char* path : {"", "absent.png", "junk.png"}) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Texture texture(path);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << path;
+        EXPECT_EQ(texture.width, 0) << path;
+        EXPECT_EQ(texture.height, 0) << path;
+        EXPECT_NE(texture.rendererID, 0u) << path;
+    }
+}
+
+TEST_F(TextureTest, BindSelectsTheUnitAndNewTexturesBindOnTheActiveUnit) {
+    glActiveTexture(GL_TEXTURE3);
+    Texture first("");
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<uint32_t>(bound), first.rendererID);
+    first.bind(1);
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    EXPECT_EQ(unit, GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<uint32_t>(bound), first.rendererID);
+}
+
+TEST_F(TextureTest, DestructionDeletesTheGLTexture) {
+    Texture* texture = new Texture("");
+    uint32_t id = texture->rendererID;
+    EXPECT_EQ(glIsTexture(id), GL_TRUE);
+    delete texture;
+    EXPECT_EQ(glIsTexture(id), GL_FALSE);
+}
