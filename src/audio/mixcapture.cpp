@@ -1,0 +1,23 @@
+#include "audio/mixcapture.h"
+
+#include "audio/soundengine.h"
+
+MixCapture::MixCapture() {
+    SoundEngine::instance().startHeld();
+}
+
+MixCapture::~MixCapture() {
+    SoundEngine::instance().close();
+}
+
+bool MixCapture::isRunning() const {
+    return SoundEngine::instance().isRunning();
+}
+
+int MixCapture::sampleRate() {
+    return AudioDevice::silentRate;
+}
+
+std::vector<float> MixCapture::render(int frames) {
+    return SoundEngine::instance().render(frames);
+}

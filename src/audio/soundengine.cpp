@@ -1,0 +1,114 @@
+#include "audio/soundengine.h"
+
+#include "audio/implementationobject.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+// A stall longer than this (a debugger, a dragged window) is not made up for afterwards.
+constexpr double longestUpdateGap = 0.5;
+constexpr long scratchFrames = 1024;
+
+bool silentRequested() {
+    const char* choice = std::getenv("VANTREL_AUDIO");
+    return choice && std::strcmp(choice, "silent") == 0;
+}
+
+} // namespace
+
+SoundEngine& SoundEngine::instance() {
+    static SoundEngine engine;
+    return engine;
+}
+
+SoundEngine::~SoundEngine() {
+    close();
+}
+
+bool SoundEngine::start() {
+    if (isRunning())
+        return true;
+    clockHeld = false;
+    if (!silentRequested() && device.openDefault())
+        return true;
+    if (!startSilent())
+        return false;
+    if (!silentRequested())
+        std::cerr << "No sound device found: the game runs on a silent output" << std::endl;
+    return true;
+}
+
+bool SoundEngine::startHeld() {
+    if (isRunning())
+        close();
+    clockHeld = true;
+    return startSilent();
+}
+
+bool SoundEngine::startSilent() {
+    if (!device.openSilent())
+        return false;
+    scratch.assign(scratchFrames, 0.0f);
+    lastUpdate = Clock::now();
+    unrenderedFrames = 0.0;
+    heldFramesRendered = 0;
+    return true;
+}
+
+void SoundEngine::update() {
+    if (!isRunning())
+        return;
+    double seconds = takePassedSeconds();
+    if (device.isSilent() && !clockHeld) {
+        unrenderedFrames += seconds * AudioDevice::silentRate;
+        long frames = static_cast<long>(unrenderedFrames);
+        unrenderedFrames -= static_cast<double>(frames);
+        while (frames > 0) {
+            long chunk = std::min(frames, scratchFrames);
+            device.render(scratch.data(), static_cast<int>(chunk));
+            frames -= chunk;
+        }
+    }
+    for (YSE::SOUND::implementationObject* sound : sounds)
+        sound->update(seconds);
+}
+
+double SoundEngine::takePassedSeconds() {
+    if (clockHeld) {
+        double seconds = static_cast<double>(heldFramesRendered) / AudioDevice::silentRate;
+        heldFramesRendered = 0;
+        return seconds;
+    }
+    Clock::time_point now = Clock::now();
+    double seconds = std::chrono::duration<double>(now - lastUpdate).count();
+    lastUpdate = now;
+    return std::min(seconds, longestUpdateGap);
+}
+
+std::vector<float> SoundEngine::render(int frames) {
+    std::vector<float> out(static_cast<size_t>(std::max(frames, 0)), 0.0f);
+    if (!device.isSilent())
+        return out;
+    device.render(out.data(), static_cast<int>(out.size()));
+    if (clockHeld)
+        heldFramesRendered += static_cast<long>(out.size());
+    return out;
+}
+
+void SoundEngine::close() {
+    for (YSE::SOUND::implementationObject* sound : sounds)
+        sound->release();
+    device.close();
+}
+
+void SoundEngine::attach(YSE::SOUND::implementationObject* sound) {
+    sounds.push_back(sound);
+}
+
+void SoundEngine::detach(YSE::SOUND::implementationObject* sound) {
+    sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
+}

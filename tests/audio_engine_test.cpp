@@ -1,0 +1,291 @@
+// The sound engine on the real OpenAL Soft: what play, pause, looping and volume do to the mix
+// that the silent output renders, files that cannot be read, and starting without a device.
+
+#include "audio/mixcapture.h"
+#include "audio/yse.h"
+#include "scratchtree.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sample i of the marker sound is (i + 1) * 16 / 32768, so every mixed sample at volume 1 tells
+// which position of the sound it came from.
+constexpr int markerLength = 2000;
+constexpr int markerStep = 16;
+
+void writeSound(const fs::path& path, const std::vector<short>& samples) {
+    SF_INFO info{};
+    info.samplerate = MixCapture::sampleRate();
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << path;
+    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+}
+
+std::vector<short> markerSamples() {
+    std::vector<short> samples(markerLength);
+    for (int i = 0; i < markerLength; i++)
+        samples[i] = static_cast<short>((i + 1) * markerStep);
+    return samples;
+}
+
+// The marker position a mixed sample came from, -1 for silence.
+long markerPosition(float sample) {
+    return std::lround(sample * 32768.0f / markerStep) - 1;
+}
+
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tree.enter();
+        ASSERT_TRUE(capture.isRunning());
+        writeSound("marker.wav", markerSamples());
+        writeSound("level.wav", std::vector<short>(22050, 8192));
+    }
+
+    // One game frame as far as the engine sees it: the calls are made, then the update.
+    void update() { YSE::System().update(); }
+
+    ScratchTree tree;
+    MixCapture capture;
+};
+
+struct EffectCase {
+    const char* name;
+    // Steps: play, pause, loop (looping on), update, rN (render N frames).
+    const char* steps;
+    bool playing;
+    long nextPosition; // of the next mixed sample, -1 for silence
+};
+
+void PrintTo(const EffectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EffectTest : public EngineTest, public ::testing::WithParamInterface<EffectCase> {
+  protected:
+    void run(YSE::SOUND::interfaceObject& sound, const std::string& steps) {
+        std::istringstream words(steps);
+        std::string step;
+        while (words >> step) {
+            if (step == "play")
+                sound.play();
+            else if (step == "pause")
+                sound.pause();
+            else if (step == "loop")
+                sound.setLooping(true);
+            else if (step == "update")
+                update();
+            else if (step[0] == 'r')
+                capture.render(std::stoi(step.substr(1)));
+            else
+                FAIL() << "unknown step " << step;
+        }
+    }
+};
+
+TEST_P(EffectTest, MixFollowsTheCalls) {
+    const EffectCase& c = GetParam();
+    YSE::SOUND::interfaceObject sound;
+    sound.create("marker.wav");
+    run(sound, c.steps);
+    EXPECT_EQ(sound.isPlaying(), c.playing);
+
+    std::vector<float> next = capture.render(8);
+    for (int i = 0; i < 8; i++) {
+        long expected = c.nextPosition < 0 ? -1 : (c.nextPosition + i) % markerLength;
+        EXPECT_EQ(markerPosition(next[i]), expected) << "sample " << i;
+    }
+}
+
+const EffectCase effectCases[] = {
+    {"never_played_starts_at_the_beginning", "play update", true, 0},
+    {"play_counts_as_playing_before_the_update", "play", true, -1},
+    {"pause_silences", "play update r300 pause update", false, -1},
+    {"play_resumes_a_paused_sound_where_it_was", "play update r300 pause update r200 play update",
+     true, 300},
+    {"play_on_a_playing_sound_does_not_restart_it", "play update r300 play update", true, 300},
+    {"pause_and_play_in_one_frame_do_not_interrupt", "play update r300 pause play update", true,
+     300},
+    {"play_and_pause_in_one_frame_pause", "play update r300 play pause update", false, -1},
+    {"a_one_shot_ends_after_its_length", "play update r2500 update", false, -1},
+    {"play_restarts_an_ended_sound", "play update r2500 update play update", true, 0},
+    {"pause_on_an_ended_sound_is_harmless", "play update r2500 update pause update play update",
+     true, 0},
+    {"pause_on_a_paused_sound_is_harmless",
+     "play update r300 pause update r100 pause update play update", true, 300},
+    {"pause_on_a_never_played_sound_is_harmless", "pause update play update", true, 0},
+    {"looping_repeats_past_the_end", "loop play update r4300 update", true, 300},
+};
+
+INSTANTIATE_TEST_SUITE_P(Effects, EffectTest, ::testing::ValuesIn(effectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// level.wav is a constant 0.25.
+TEST_F(EngineTest, VolumeSetBeforePlayScalesTheMixFromTheFirstSample) {
+    YSE::SOUND::interfaceObject sound;
+    sound.create("level.wav").setVolume(0.5f, 0).play();
+    update();
+    for (float sample : capture.render(512))
+        ASSERT_FLOAT_EQ(sample, 0.125f);
+}
+
+// OpenAL glides to a new gain over its next mixing step, so a change never clicks; the step
+// after that plays at the new volume.
+TEST_F(EngineTest, VolumeWithoutFadeTimeTakesEffectAtOnce) {
+    YSE::SOUND::interfaceObject sound;
+    sound.create("level.wav").play();
+    update();
+    EXPECT_FLOAT_EQ(capture.render(100).back(), 0.25f);
+    sound.setVolume(0.2f, 0);
+    std::vector<float> glide = capture.render(32);
+    EXPECT_LT(glide.back(), glide.front());
+    for (float sample : capture.render(256))
+        ASSERT_FLOAT_EQ(sample, 0.05f);
+}
+
+TEST_F(EngineTest, VolumeWithFadeTimeMovesAsSoundTimePasses) {
+    YSE::SOUND::interfaceObject sound;
+    sound.create("level.wav").play();
+    update();
+    sound.setVolume(0.0f, 100);
+    capture.render(1103); // half the fade
+    update();
+    capture.render(32);
+    EXPECT_NEAR(capture.render(32).back(), 0.125f, 0.0005f);
+    capture.render(1103);
+    update();
+    capture.render(32);
+    for (float sample : capture.render(256))
+        ASSERT_EQ(sample, 0.0f);
+}
+
+struct BrokenFile {
+    const char* name;
+    const char* contents; // null: no file at all
+};
+
+class BrokenFileTest : public EngineTest, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(BrokenFileTest, LeavesTheSoundSilentAndEveryCallHarmless) {
+    const BrokenFile& file = GetParam();
+    if (file.contents)
+        ScratchTree::writeFile(tree.runDir() / "broken.wav", file.contents);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    {
+        YSE::SOUND::interfaceObject sound;
+        sound.create("broken.wav").setVolume(0.3f, 0).setLooping(true).play();
+        EXPECT_FALSE(sound.isPlaying());
+        update();
+        EXPECT_FALSE(sound.isPlaying());
+        for (float sample : capture.render(1000))
+            ASSERT_EQ(sample, 0.0f);
+        sound.pause().play().setVolume(1.0f, 50);
+        update();
+        EXPECT_FALSE(sound.isPlaying());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenFileTest,
+                         ::testing::Values(BrokenFile{"missing", nullptr}, BrokenFile{"empty", ""},
+                                           BrokenFile{"not_a_sound", "RIFF, but no sound here"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, LoadedSoundsMixTogether) {
+    YSE::SOUND::interfaceObject marker, level;
+    marker.create("marker.wav").play();
+    level.create("level.wav").setVolume(0.5f, 0).play();
+    update();
+    std::vector<float> mix = capture.render(10);
+    for (int i = 0; i < 10; i++)
+        EXPECT_FLOAT_EQ(mix[i], (i + 1) * markerStep / 32768.0f + 0.125f);
+}
+
+// Starting the engine the way the game does, on whatever this machine has.
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tree.enter();
+        unsetenv("VANTREL_AUDIO");
+    }
+    void TearDown() override {
+        YSE::System().close();
+        unsetenv("VANTREL_AUDIO");
+    }
+    ScratchTree tree;
+};
+
+TEST_F(StartupTest, StartsWithAtMostOneLineAndQuietsTheLibraries) {
+    unsetenv("ALSOFT_LOGLEVEL");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(YSE::System().init());
+    YSE::System().update();
+    YSE::System().close();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;
+    ASSERT_NE(std::getenv("ALSOFT_LOGLEVEL"), nullptr);
+    EXPECT_STREQ(std::getenv("ALSOFT_LOGLEVEL"), "0");
+}
+
+TEST_F(StartupTest, KeepsTheUsersOwnLogLevel) {
+    setenv("ALSOFT_LOGLEVEL", "1", 1);
+    EXPECT_TRUE(YSE::System().init());
+    EXPECT_STREQ(std::getenv("ALSOFT_LOGLEVEL"), "1");
+}
+
+// On the silent output the wall clock drives sound time: a short one-shot ends, a loop goes on.
+TEST_F(StartupTest, SilentOutputLetsSoundTimePass) {
+    std::vector<short> blip(1100, 4000); // 50 ms
+    writeSound("blip.wav", blip);
+    setenv("VANTREL_AUDIO", "silent", 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(YSE::System().init());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    {
+        YSE::SOUND::interfaceObject once, looped;
+        once.create("blip.wav").play();
+        looped.create("blip.wav").setLooping(true).play();
+        YSE::System().update();
+        EXPECT_TRUE(once.isPlaying());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        YSE::System().update();
+        EXPECT_FALSE(once.isPlaying());
+        EXPECT_TRUE(looped.isPlaying());
+        once.play();
+        YSE::System().update();
+        EXPECT_TRUE(once.isPlaying());
+    }
+}
+
+TEST_F(StartupTest, SoundsOutlivingTheEngineStaySilentAndHarmless) {
+    writeSound("blip.wav", std::vector<short>(1100, 4000));
+    ASSERT_TRUE(YSE::System().init());
+    YSE::SOUND::interfaceObject sound;
+    sound.create("blip.wav").play();
+    YSE::System().update();
+    YSE::System().close();
+    sound.pause().play().setVolume(0.5f, 0).setLooping(true);
+    YSE::System().update();
+    EXPECT_FALSE(sound.isPlaying());
+}
+
+} // namespace
