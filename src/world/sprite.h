@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <vector>
 
 class Camera;
@@ -39,4 +40,16 @@ class Sprite {
     glm::mat4 getRotationMatrix() const;
     // The outline points taken through the model matrix, paired into consecutive segments.
     std::vector<Segment> edgesThrough(const glm::vec2* points, int count) const;
+
+    // One prism class's vertex and index tables.
+    struct MeshTables {
+        const float* vertices;
+        unsigned int vertexBytes;
+        const uint32_t* indices;
+        unsigned int indexBytes;
+    };
+    // Makes whichever of the class's shared objects do not exist yet: shader, vertex buffer,
+    // index buffer, vertex array.
+    static void ensureSharedMesh(const MeshTables& tables, Shader*& shader, VertexBuffer*& vb,
+                                 IndexBuffer*& ib, VertexArray*& va);
 };
