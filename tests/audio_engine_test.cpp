@@ -180,6 +180,8 @@ struct BrokenFile {
     const char* contents; // null: no file at all
 };
 
+void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.name; }
+
 class BrokenFileTest : public EngineTest, public ::testing::WithParamInterface<BrokenFile> {};
 
 TEST_P(BrokenFileTest, LeavesTheSoundSilentAndEveryCallHarmless) {
