@@ -180,7 +180,9 @@ struct BrokenFile {
     const char* contents; // null: no file at all
 };
 
-void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const BrokenFile& file, std::ostream* out) {
+    *out << file.name;
+}
 
 class BrokenFileTest : public EngineTest, public ::testing::WithParamInterface<BrokenFile> {};
 
