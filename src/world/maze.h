@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <vector>
 
 class Camera;
@@ -19,6 +21,11 @@ class Maze {
     std::vector<MazeCell*> cellsNear(int columnExtent, int rowExtent, float x, float y) const;
     void markCellsAround(const Sprite* sprite);
 
+    // Where the maze reads the current time in seconds that seeds its generator: the clock in the
+    // game, replaceable so tests can build the mazes of chosen seconds.
+    using SecondsClock = std::time_t (*)();
+    static SecondsClock secondsNow;
+
     int columns;
     int rows;
     float cellSize;
@@ -27,4 +34,15 @@ class Maze {
     std::vector<MazeCell*> cells;
     std::vector<ResourceBlock*> blocks;
     std::vector<int> stack;
+
+  private:
+    void buildCells();
+    void carve();
+    void openExits();
+    void placePickups();
+    // The cell next to `cell` in `direction`, or -1 outside the grid.
+    int neighbour(int cell, int direction) const;
+    // Horizontal distance between neighbouring columns.
+    float columnStep() const;
+    static uint32_t timeSeed();
 };

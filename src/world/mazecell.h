@@ -24,6 +24,8 @@ class MazeCell {
     // The open flag of the wall facing direction 0 (top right) to 5 (bottom right).
     bool& openFlag(int direction);
     bool isOpen(int direction) const;
+    // Centre-to-edge distance of a cell of the given size.
+    static float apothem(float size);
 
     glm::vec3 position;
     float size;
@@ -40,4 +42,9 @@ class MazeCell {
     bool openBottomLeft = false;
     bool openTopRight = false;
     bool openTopLeft = false;
+
+  private:
+    void placeCorners();
+    void placeWalls();
+    void aimCorners();
 };
