@@ -2,6 +2,7 @@
 
 #include "world/polarvector.h"
 #include "world/segment.h"
+#include "world/shipoutline.h"
 #include "world/shippart.h"
 
 #include <glm/glm.hpp>
@@ -21,6 +22,9 @@ class Ship {
     void update();
     std::vector<Segment> getSegments() const;
     bool hitTest(const Segment& segment) const;
+    // The same answer as hitTest, found by rebuilding the outline and testing every one of its
+    // segments; the reference the cached test is measured against.
+    bool hitTestPlain(const Segment& segment) const;
     void bounce();
 
     // How the ship reads a key; glfwGetKey in the game, replaceable so tests can hold keys.
@@ -37,4 +41,11 @@ class Ship {
     glm::vec3 previousPosition;
     glm::vec3 lightPos{0.0f};
     int lives = 3;
+
+  private:
+    void placeParts();
+    void steer();
+    static bool held(int key, int otherKey);
+
+    mutable ShipOutline outline;
 };

@@ -1,0 +1,148 @@
+#include "world/ship.h"
+
+#include "app/globals.h"
+#include "audio/soundbank.h"
+#include "world/rprism.h"
+#include "world/tprism.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+
+Ship::KeyPoll Ship::pollKey = glfwGetKey;
+
+namespace {
+
+enum PartIndex { body, nose, leftEngine, leftFin, rightEngine, rightFin, partCount };
+
+// The outline lists the boxes first, then the triangular prisms.
+constexpr int boxParts[] = {leftEngine, rightEngine, body};
+constexpr int triangleParts[] = {nose, leftFin, rightFin};
+
+constexpr int thrustSound = 4;
+
+// Scale factors of the part sizes, applied in double precision.
+float share(double factor, float length) {
+    return static_cast<float>(factor * length);
+}
+
+} // namespace
+
+Ship::Ship(glm::vec3 position, glm::vec3 size) : position(position) {
+    const float w = size.x, h = size.y, d = size.z;
+    const float halfH = 0.5f * h;
+    const glm::vec3 origin(0.0f);
+    parts[body] = {new RPrism(origin, glm::vec3(share(0.33, w), share(0.66, h), d)),
+                   PolarVector::fromXY(0.0f, -halfH)};
+    parts[nose] = {new TPrism(origin, glm::vec3(share(0.33, w), share(0.33, h), d)),
+                   PolarVector::fromXY(0.0f, share(0.66, h) - halfH)};
+    parts[leftEngine] = {new RPrism(origin, glm::vec3(share(0.2, w), share(0.3, h), d)),
+                         PolarVector::fromXY(share(-0.28, w), -halfH)};
+    parts[leftFin] = {new TPrism(origin, glm::vec3(share(0.2, w), share(0.3, h), d)),
+                      PolarVector::fromXY(share(-0.28, w), share(0.3, h) - halfH)};
+    parts[rightEngine] = {new RPrism(origin, glm::vec3(share(0.2, w), share(0.3, h), d)),
+                          PolarVector::fromXY(share(0.28, w), -halfH)};
+    parts[rightFin] = {new TPrism(origin, glm::vec3(share(0.2, w), share(0.3, h), d)),
+                       PolarVector::fromXY(share(0.28, w), share(0.3, h) - halfH)};
+
+    // Nose towards -y, which the half-turned game camera shows pointing up.
+    heading = 3.14159f;
+    velocity = PolarVector::fromXY(0.0f, 0.0f);
+    previousHeading = heading;
+    previousPosition = position;
+
+    for (ShipPart& part : parts)
+        part.prism->color = glm::vec3(165.0f / 255.0f, 174.0f / 255.0f, 200.0f / 255.0f);
+}
+
+Ship::~Ship() {
+    for (ShipPart& part : parts)
+        delete part.prism;
+}
+
+void Ship::update() {
+    previousPosition = position;
+    previousHeading = heading;
+    placeParts();
+
+    velocity.add(PolarVector::fromXY(0.0f, 0.003f));
+    position.x = static_cast<float>(position.x + velocity.magnitude * std::cos(velocity.angle));
+    position.y = static_cast<float>(position.y + velocity.magnitude * std::sin(velocity.angle));
+
+    steer();
+}
+
+void Ship::placeParts() {
+    for (ShipPart& part : parts) {
+        const float a = static_cast<float>(part.mountOffset.angle) + heading;
+        const double reach = part.mountOffset.magnitude;
+        part.prism->position = glm::vec3(
+            static_cast<float>(std::cos(static_cast<double>(a)) * reach + position.x),
+            static_cast<float>(std::sin(static_cast<double>(a)) * reach + position.y), 0.0f);
+        part.prism->rotation.z = part.angleOffset + heading;
+        part.prism->lightPos = lightPos;
+    }
+}
+
+bool Ship::held(int key, int otherKey) {
+    return pollKey(window, key) == GLFW_PRESS || pollKey(window, otherKey) == GLFW_PRESS;
+}
+
+void Ship::steer() {
+    if (held(GLFW_KEY_LEFT, GLFW_KEY_A))
+        heading = heading + turnRate;
+    if (held(GLFW_KEY_RIGHT, GLFW_KEY_D))
+        heading = heading - turnRate;
+
+    if (held(GLFW_KEY_UP, GLFW_KEY_W)) {
+        const double b = heading + 1.570795;
+        velocity.add(PolarVector::fromXY(static_cast<float>(thrust * std::cos(b)),
+                                         static_cast<float>(thrust * std::sin(b))));
+        if (SoundBank)
+            SoundBank[thrustSound].play();
+    } else if (SoundBank) {
+        SoundBank[thrustSound].pause();
+    }
+}
+
+std::vector<Segment> Ship::getSegments() const {
+    std::vector<Segment> segments;
+    segments.reserve(21);
+    for (int index : boxParts) {
+        const std::vector<Segment> edges =
+            static_cast<const RPrism*>(parts[index].prism)->getEdges();
+        segments.insert(segments.end(), edges.begin(), edges.end());
+    }
+    for (int index : triangleParts) {
+        const std::vector<Segment> edges =
+            static_cast<const TPrism*>(parts[index].prism)->getEdges();
+        segments.insert(segments.end(), edges.begin(), edges.end());
+    }
+    return segments;
+}
+
+bool Ship::hitTest(const Segment& segment) const {
+    if (!outline.matches(parts, partCount))
+        outline.rebuild(parts, partCount, getSegments());
+    return outline.crossedBy(segment);
+}
+
+bool Ship::hitTestPlain(const Segment& segment) const {
+    bool hit = false;
+    float point[2];
+    for (const Segment& shipSegment : getSegments()) {
+        if (segment.intersects(shipSegment, point))
+            hit = true;
+    }
+    return hit;
+}
+
+void Ship::bounce() {
+    position = previousPosition;
+    heading = previousHeading;
+    const double m = velocity.magnitude;
+    const double alpha = velocity.angle;
+    position.x = static_cast<float>(position.x + std::cos(alpha) * (m * -3.0));
+    position.y = static_cast<float>(position.y + std::sin(alpha) * (m * -3.0));
+    velocity.magnitude = m * static_cast<double>(-0.7f);
+}
