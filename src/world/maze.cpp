@@ -86,7 +86,10 @@ void Maze::carve() {
     stack.clear();
     stack.push_back(start);
     cells[start]->visited = true;
-    // Counted as cells are marked, so each step costs the same however large the maze is.
+    // A packed copy of the visited marks for the neighbour checks, and their count kept as cells
+    // are marked: each step then costs the same however large the maze is.
+    std::vector<bool> visited(total, false);
+    visited[start] = true;
     int visitedCount = 1;
 
     uint32_t t = 0;
@@ -99,7 +102,7 @@ void Maze::carve() {
         int choiceCount = 0;
         for (int direction : carvingOrder) {
             const int next = neighbour(current, direction);
-            if (next >= 0 && !cells[next]->visited)
+            if (next >= 0 && !visited[next])
                 choices[choiceCount++] = direction;
         }
         if (choiceCount == 0) {
@@ -110,6 +113,7 @@ void Maze::carve() {
             cells[current]->openFlag(direction) = true;
             cells[next]->openFlag((direction + 3) % 6) = true;
             cells[next]->visited = true;
+            visited[next] = true;
             visitedCount++;
             stack.push_back(next);
         }
