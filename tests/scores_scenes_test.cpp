@@ -3,6 +3,8 @@
 #include "app/flowcontrol.h"
 #include "app/globals.h"
 #include "app/registry.h"
+#include "audio/soundbank.h"
+#include "audio/yse.h"
 #include "render/button.h"
 #include "scenes/gameplaymenu.h"
 #include "scenes/highscores.h"
@@ -166,6 +168,10 @@ struct PlacementCase {
     int row;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LoseScreenPlacement : public ScoreSceneTest,
                             public testing::WithParamInterface<PlacementCase> {};
 
@@ -229,6 +235,25 @@ TEST_F(ScoreSceneTest, EveryLetterKeyTypesItsCapital) {
         EXPECT_EQ(name.back(), 'A' + (key - GLFW_KEY_A)) << "key " << key;
         EXPECT_EQ(name.size(), 3u);
     }
+}
+
+// Layouts name letter keys in lower case, in other scripts or not at all; the name must stay
+// three drawable capitals whatever they report.
+TEST(TypedLetter, IsAlwaysACapitalLatinLetter) {
+    const struct {
+        int key;
+        const char* keyName;
+        char typed;
+    } cases[] = {
+        {GLFW_KEY_J, "j", 'J'},        {GLFW_KEY_J, "J", 'J'},        {GLFW_KEY_Z, "y", 'Y'},
+        {GLFW_KEY_Q, "a", 'A'},        {GLFW_KEY_A, nullptr, 'A'},    {GLFW_KEY_Z, nullptr, 'Z'},
+        {GLFW_KEY_F, "\xd0\xb0", 'F'}, {GLFW_KEY_E, "\xc3\xa9", 'E'}, {GLFW_KEY_K, "", 'K'},
+        {GLFW_KEY_M, " ", 'M'},        {GLFW_KEY_W, "1", 'W'},        {GLFW_KEY_B, "{", 'B'},
+        {GLFW_KEY_C, "`", 'C'},        {GLFW_KEY_D, "@", 'D'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(typedLetter(c.key, c.keyName), c.typed)
+            << "key " << c.key << " named " << (c.keyName ? c.keyName : "(null)");
 }
 
 TEST_F(ScoreSceneTest, LettersDoNothingWhenTheScoreDidNotPlace) {
@@ -388,6 +413,31 @@ TEST_F(ScoreSceneTest, OddNamesFromTheFileDraw) {
     HighScores& table = highScores();
     EXPECT_EQ(renderFrame(table).find("[OpenGL error]"), std::string::npos);
     EXPECT_GT(countInRow(19, isWhite), 100) << "the default rows still draw";
+}
+
+// The thrust sound of the last frames of play stops on both score screens; the music does not.
+TEST_F(ScoreSceneTest, ScoreScenesSilenceTheThrustSound) {
+    LoseScreen& lose = loseScreenFor(0);
+    HighScores& table = highScores();
+    lose.update(); // no sound bank yet
+    table.update();
+
+    ASSERT_TRUE(YSE::System().init());
+    buildSoundBank();
+    for (FlowControl* scene :
+         {static_cast<FlowControl*>(&lose), static_cast<FlowControl*>(&table)}) {
+        SoundBank[4].play();
+        SoundBank[7].play();
+        ASSERT_TRUE(SoundBank[4].isPlaying());
+        scene->update();
+        EXPECT_FALSE(SoundBank[4].isPlaying());
+        EXPECT_TRUE(SoundBank[7].isPlaying());
+        scene->update();
+        EXPECT_FALSE(SoundBank[4].isPlaying());
+        SoundBank[7].pause();
+    }
+    destroySoundBank();
+    YSE::System().close();
 }
 
 TEST_F(ScoreSceneTest, HighScoresReadsTheFileAtConstruction) {

@@ -6,6 +6,11 @@
 class Button;
 class Texture;
 
+// The capital a letter key types: the letter the keyboard layout names the key with, or the key
+// code's own letter when the layout names it with anything else or not at all, so that a name
+// is always three drawable capitals.
+char typedLetter(int key, const char* keyName);
+
 // The game-over screen: places the score in the table and takes a three-letter name.
 class LoseScreen : public FlowControl {
   public:
