@@ -74,15 +74,20 @@ bool tableShown(const Screenshot& s) {
            s.count({5, -2.45f}, {5.2f, 0.4f}, isWhite) > 50;
 }
 
-// The pixels of one table row, to tell a named row from the default ones.
-std::vector<glm::ivec3> rowPixels(const Screenshot& s, float guiY) {
-    std::vector<glm::ivec3> row;
-    glm::ivec2 from = s.toPixel(-7.6f, guiY + 0.2f);
-    glm::ivec2 to = s.toPixel(-2.4f, guiY - 0.2f);
-    for (int y = from.y; y < to.y; y++)
-        for (int x = from.x; x < to.x; x++)
-            row.push_back(s.at(x, y));
-    return row;
+// White pixels under each of the 13 glyphs of a left-column table row.
+std::vector<int> rowInk(const Screenshot& s, float guiY) {
+    std::vector<int> ink;
+    for (int k = 1; k <= 13; k++)
+        ink.push_back(s.count({-7.6f + 0.4f * k, guiY}, {0.4f, 0.4f}, isWhite));
+    return ink;
+}
+
+// Glyph by glyph, two rows show the same characters (up to rasterising at another height).
+bool sameRow(const std::vector<int>& a, const std::vector<int>& b) {
+    for (size_t k = 0; k < a.size(); k++)
+        if (std::abs(a[k] - b[k]) > 5 + std::max(a[k], b[k]) / 8)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -113,8 +118,8 @@ TEST_F(WholeGame, TitlePlayGameOverNameTableAndQuit) {
     clickAt(back, 0.0f, -1.0f);
     Screenshot table = waitForScreen("5-high-scores", tableShown, 30s);
     ASSERT_TRUE(tableShown(table)) << "step 5: the high-score table is not shown";
-    EXPECT_NE(rowPixels(table, 2.5f), rowPixels(table, 1.95f)) << "step 5: no JET row on top";
-    EXPECT_EQ(rowPixels(table, 1.95f), rowPixels(table, 1.4f)) << "step 5: default rows differ";
+    EXPECT_TRUE(sameRow(rowInk(table, 1.95f), rowInk(table, 1.4f))) << "step 5: default rows differ";
+    EXPECT_FALSE(sameRow(rowInk(table, 2.5f), rowInk(table, 1.95f))) << "step 5: no JET row on top";
     window.key("space");
     Screenshot home = waitForScreen("5-title-after-table", titleShown, 30s);
     ASSERT_TRUE(titleShown(home)) << "step 5: a key release did not return to the title";

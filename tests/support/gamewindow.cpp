@@ -8,7 +8,7 @@
 
 GameWindow GameWindow::find(int pid, const std::string& titlePattern, int timeoutMs) {
     GameWindow window;
-    std::string command = "xdotool search --onlyvisible --pid " + std::to_string(pid) +
+    std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
                           " --name '" + titlePattern + "' 2>/dev/null | head -n 1";
     waitUntil(
         [&] {
