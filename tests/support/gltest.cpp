@@ -9,9 +9,31 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+// A display busy with other tests can refuse a connection for a moment; try again briefly.
+static bool initGlfw() {
+    for (int attempt = 0; attempt < 20; attempt++) {
+        if (glfwInit() == GLFW_TRUE)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+static void printGlfwError(int code, const char* description) {
+    std::cerr << "GLFW error " << code << ": " << description << std::endl;
+}
+
 void GLTest::SetUp() {
     tree.enter();
-    ASSERT_EQ(glfwInit(), GLFW_TRUE) << "no display: run the tests under Xvfb";
+    glfwSetErrorCallback(printGlfwError);
+    ASSERT_TRUE(initGlfw()) << "no display: run the tests under Xvfb";
+    // Test windows never take the keyboard focus from a game window driven by another test.
+    glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
+    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
