@@ -93,7 +93,7 @@ TEST_F(CursorTest, CursorMapsThroughTheGuiCamera) {
                           {width, height, {1, -1}},
                           {width / 4.0, height / 4.0, {-0.5f, 0.5f}}};
     for (const Spot& spot : spots) {
-        glfwSetCursorPos(window, spot.cx, spot.cy);
+        moveCursor(spot.cx, spot.cy);
         glm::vec2 ndc = cursorToNdc();
         EXPECT_NEAR(ndc.x, spot.ndc.x, 1e-5f) << spot.cx;
         EXPECT_NEAR(ndc.y, spot.ndc.y, 1e-5f) << spot.cy;
@@ -105,10 +105,10 @@ TEST_F(CursorTest, CursorMapsThroughTheGuiCamera) {
     button.scale = glm::vec2(6.0f, 0.8f);
     int clicks = 0;
     button.clickAction = [&] { clicks++; };
-    glfwSetCursorPos(window, (2.0 / 20.0 + 0.5) * width, (0.5 + 1.2 / 10.0) * height);
+    moveCursor((2.0 / 20.0 + 0.5) * width, (0.5 + 1.2 / 10.0) * height);
     button.onMouse(guiCamera, 0, GLFW_RELEASE);
     EXPECT_EQ(clicks, 1);
-    glfwSetCursorPos(window, width / 2.0, height / 2.0);
+    moveCursor(width / 2.0, height / 2.0);
     button.onMouse(guiCamera, 0, GLFW_RELEASE);
     EXPECT_EQ(clicks, 1);
 }

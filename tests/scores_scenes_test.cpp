@@ -155,8 +155,8 @@ class ScoreSceneTest : public GLTest {
     }
 
     // Moves the cursor to a point in guiCamera units and clicks the left button there.
-    static void clickAt(FlowControl& scene, float x, float y) {
-        glfwSetCursorPos(window, (x + 10.0f) / 20.0f * width, (5.0f - y) / 10.0f * height);
+    void clickAt(FlowControl& scene, float x, float y) {
+        moveCursor((x + 10.0f) / 20.0f * width, (5.0f - y) / 10.0f * height);
         scene.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
         scene.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     }
@@ -292,7 +292,7 @@ TEST_F(ScoreSceneTest, SubmitWritesTheTableAndReturnsToTheTitle) {
              EXPECT_EQ(activeScenes, std::vector<int>{2});
              press(lose, GLFW_KEY_ENTER);
          }},
-        {"click on the label", [](LoseScreen& lose) { clickAt(lose, 2.9f, -3.6f); }},
+        {"click on the label", [this](LoseScreen& lose) { clickAt(lose, 2.9f, -3.6f); }},
     };
     for (const auto& [way, submit] : ways) {
         SCOPED_TRACE(way);
@@ -325,7 +325,7 @@ TEST_F(ScoreSceneTest, SubmitWritesTheTableAndReturnsToTheTitle) {
 TEST_F(ScoreSceneTest, HomeLeavesTheFileAlone) {
     const std::vector<std::pair<const char*, std::function<void(LoseScreen&)>>> ways = {
         {"enter", [](LoseScreen& lose) { press(lose, GLFW_KEY_ENTER); }},
-        {"click on the label", [](LoseScreen& lose) { clickAt(lose, -2.9f, -4.4f); }},
+        {"click on the label", [this](LoseScreen& lose) { clickAt(lose, -2.9f, -4.4f); }},
     };
     for (const auto& [way, goHome] : ways) {
         SCOPED_TRACE(way);
@@ -469,9 +469,9 @@ TEST_F(ScoreSceneTest, HighScoresBackButton) {
     clickAt(table, 4.1f, -3.5f); // beside it
     EXPECT_EQ(activeScenes, std::vector<int>{4});
 
-    glfwSetCursorPos(window, width / 2.0, height * 0.85);
+    moveCursor(width / 2.0, height * 0.85);
     table.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-    glfwSetCursorPos(window, width / 2.0, height * 0.1);
+    moveCursor(width / 2.0, height * 0.1);
     table.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     EXPECT_EQ(activeScenes, std::vector<int>{4}) << "pressed on it, released elsewhere";
 

@@ -70,6 +70,17 @@ void GLTest::setUpSharedResources() {
     sharedResources = true;
 }
 
+void GLTest::moveCursor(double x, double y) {
+    if (!glfwGetWindowAttrib(window, GLFW_FOCUSED)) {
+        glfwFocusWindow(window);
+        for (int i = 0; i < 100 && !glfwGetWindowAttrib(window, GLFW_FOCUSED); i++) {
+            glfwPollEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    glfwSetCursorPos(window, x, y);
+}
+
 void GLTest::clearFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(50.0);

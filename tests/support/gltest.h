@@ -20,6 +20,10 @@ class GLTest : public ::testing::Test {
     // Builds the shared quad, glyph set and rectangle mesh as start-up does.
     void setUpSharedResources();
 
+    // Puts the pointer at (x, y) of the window, counted from its top-left corner. The window takes
+    // the keyboard focus first: X moves the pointer only for the focused window.
+    void moveCursor(double x, double y);
+
     // Clears to black with the game's clear values.
     void clearFrame();
     // RGBA of the pixel at (x, y), counted from the bottom-left, read from the back buffer.
