@@ -13,8 +13,12 @@
 const char* const scoreFilePath = "../assets/scores.txt";
 
 void loadScores(ScoreTable& entries) {
-    entries.fill(ScoreEntry{});
     std::ifstream in(scoreFilePath, std::ios::binary);
+    loadScores(entries, in);
+}
+
+void loadScores(ScoreTable& entries, std::istream& in) {
+    entries.fill(ScoreEntry{});
     // Stream extraction stops on a missing or out-of-range score; a final name alone is dropped.
     ScoreEntry record;
     for (int slot = 0; slot < scoreTableSize && in >> record.name >> record.score; slot++)
