@@ -1,0 +1,119 @@
+// Feeds arbitrary bytes to the high-score reader as a score file. The table it fills must hold
+// 20 records whose names are single tokens, sorted highest first, and it must match what a plain
+// re-reading of the same bytes gives, record for record and in the same order among equal scores.
+#include "scratchfile.h"
+
+#include "scenes/scorefile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+static_assert(std::tuple_size<ScoreTable>::value == 20, "a score table holds 20 records");
+
+[[noreturn]] static void fail(const char* what, int slot) {
+    std::fprintf(stderr, "score table broken at slot %d: %s\n", slot, what);
+    std::abort();
+}
+
+static bool isSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A second reader written straight from the file format, to compare with the game's.
+class ScoreText {
+  public:
+    explicit ScoreText(const std::string& text) : text(text) {}
+
+    std::vector<ScoreEntry> records() {
+        std::vector<ScoreEntry> read;
+        ScoreEntry record;
+        while (read.size() < static_cast<size_t>(scoreTableSize) && name(record.name) &&
+               score(record.score))
+            read.push_back(record);
+        return read;
+    }
+
+  private:
+    void skipSeparators() {
+        while (at < text.size() && isSeparator(text[at]))
+            at++;
+    }
+
+    bool name(std::string& out) {
+        skipSeparators();
+        size_t start = at;
+        while (at < text.size() && !isSeparator(text[at]))
+            at++;
+        out = text.substr(start, at - start);
+        return at > start;
+    }
+
+    bool score(int& out) {
+        skipSeparators();
+        bool negative = at < text.size() && text[at] == '-';
+        if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+            at++;
+        size_t start = at;
+        long long magnitude = 0;
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; at++)
+            magnitude = std::min(magnitude * 10 + (text[at] - '0'), 1LL << 32);
+        long long value = negative ? -magnitude : magnitude;
+        if (at == start || value < INT_MIN || value > INT_MAX)
+            return false;
+        out = static_cast<int>(value);
+        return true;
+    }
+
+    const std::string& text;
+    size_t at = 0;
+};
+
+static ScoreTable expectedTable(const std::string& text) {
+    ScoreTable table;
+    std::vector<ScoreEntry> read = ScoreText(text).records();
+    std::copy(read.begin(), read.end(), table.begin());
+    std::stable_sort(table.begin(), table.end(),
+                     [](const ScoreEntry& a, const ScoreEntry& b) { return a.score > b.score; });
+    return table;
+}
+
+static void checkShape(const ScoreTable& table) {
+    for (int slot = 0; slot < scoreTableSize; slot++) {
+        const std::string& name = table[slot].name;
+        if (name.empty())
+            fail("empty name", slot);
+        if (std::any_of(name.begin(), name.end(), isSeparator))
+            fail("white space in a name", slot);
+        if (slot > 0 && table[slot - 1].score < table[slot].score)
+            fail("not sorted highest first", slot);
+    }
+}
+
+static void checkSameAs(const ScoreTable& table, const ScoreTable& expected) {
+    for (int slot = 0; slot < scoreTableSize; slot++) {
+        if (table[slot].name != expected[slot].name)
+            fail("name differs from a plain reading of the file", slot);
+        if (table[slot].score != expected[slot].score)
+            fail("score differs from a plain reading of the file", slot);
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const ScratchFile file("vantrel-scores");
+    file.write(data, size);
+
+    ScoreTable table;
+    table.fill(ScoreEntry{"stale", 12345});
+    std::ifstream in(file.path(), std::ios::binary);
+    loadScores(table, in);
+
+    checkShape(table);
+    checkSameAs(table, expectedTable(std::string(reinterpret_cast<const char*>(data), size)));
+    return 0;
+}
