@@ -173,4 +173,9 @@ void shutdown() {
     glfwTerminate();
     destroySoundBank();
     YSE::System().close();
+    // Last, as nothing runs them any more: left alive they are lost when the table is destroyed.
+    for (FlowControl*& controller : controllers) {
+        delete controller;
+        controller = nullptr;
+    }
 }
