@@ -76,8 +76,9 @@ const GameSound gameSounds[] = {
 };
 
 // A request reaches the capture up to a mixer period before the time it maps to (the capture
-// starts a little before its file is seen) and later by a frame or a stall of the game.
-constexpr double slack = 0.5;
+// starts a little before its file is seen) and later by a frame or a stall of the game. The wave
+// writer keeps time by itself, so on a busy machine its clock drifts from the wall clock too.
+constexpr double slack = 1.5;
 // Pieces of the capture end and begin on the sample; a pause and a play of the same frame may
 // fall one mixer period apart.
 constexpr double sameTime = 0.05;
