@@ -1,5 +1,6 @@
 #include "gameprocess.h"
 
+#include "gldriver.h"
 #include "scratchtree.h"
 
 #include <csignal>
@@ -15,8 +16,11 @@ namespace fs = std::filesystem;
 GameProcess::GameProcess(const fs::path& workDir, const std::map<std::string, const char*>& env,
                          const std::string& binary)
     : outPath(workDir / "stdout.txt"), errPath(workDir / "stderr.txt") {
+    const std::string preload = glDriverPreload();
     processId = fork();
     if (processId == 0) {
+        if (!preload.empty())
+            setenv("LD_PRELOAD", preload.c_str(), 1);
         for (const auto& [name, value] : env) {
             if (value)
                 setenv(name.c_str(), value, 1);

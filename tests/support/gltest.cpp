@@ -1,5 +1,7 @@
 #include "gltest.h"
 
+#include "gldriver.h"
+
 #include "app/globals.h"
 #include "render/glcall.h"
 #include "render/texturedquad.h"
@@ -29,6 +31,7 @@ static void printGlfwError(int code, const char* description) {
 
 void GLTest::SetUp() {
     tree.enter();
+    keepGLDriverLoaded();
     glfwSetErrorCallback(printGlfwError);
     ASSERT_TRUE(initGlfw()) << "no display: run the tests under Xvfb";
     // Test windows never take the keyboard focus from a game window driven by another test.

@@ -1,0 +1,39 @@
+#include "gldriver.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+const char* const driverLibraries[] = {"libGLX_mesa.so.0", VANTREL_DRI_DIR "/swrast_dri.so"};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool leakChecked = true;
+#elif defined(__has_feature)
+constexpr bool leakChecked = __has_feature(address_sanitizer);
+#else
+constexpr bool leakChecked = false;
+#endif
+
+} // namespace
+
+void keepGLDriverLoaded() {
+    static const bool kept = [] {
+        for (const char* library : driverLibraries)
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+        return true;
+    }();
+    (void)kept;
+}
+
+std::string glDriverPreload() {
+    std::string list;
+    if (!leakChecked)
+        return list;
+    keepGLDriverLoaded();
+    for (const char* library : driverLibraries) {
+        if (!dlopen(library, RTLD_LAZY | RTLD_NOLOAD))
+            continue; // not on this machine
+        list += list.empty() ? library : std::string(" ") + library;
+    }
+    return list;
+}
