@@ -1,0 +1,410 @@
+// Frames of every screen of the real shell, in one process: the whole frame (update, render and
+// swap, with the GL work finished) and the update phase alone, each against a frame that only
+// swaps, clears and polls. Then the memory the game holds after one and after 100 cleared mazes.
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "app/source.h"
+#include "scenes/betweenplanets.h"
+#include "scenes/gameplaymenu.h"
+#include "scenes/highscores.h"
+#include "scenes/losescreen.h"
+#include "world/maze.h"
+#include "world/mazecell.h"
+#include "world/resourceblock.h"
+#include "world/ship.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <malloc.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int warmUpFrames = 30;
+constexpr int timedFrames = 300;
+constexpr int mazesToClear = 100;
+constexpr int drawnTransitionFrames = 10;
+
+std::time_t fixedSecond() {
+    return 1700000000;
+}
+
+double processCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall-clock time, and the CPU time of the whole process (the game's thread and the driver's
+// rasteriser threads), which a busy machine stretches far less than the wall clock.
+class Stopwatch {
+  public:
+    Stopwatch() : wallStart(Clock::now()), cpuStart(processCpuMilliseconds()) {}
+    double wallMilliseconds() const {
+        return std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
+    }
+    double cpuMilliseconds() const { return processCpuMilliseconds() - cpuStart; }
+
+  private:
+    Clock::time_point wallStart;
+    double cpuStart;
+};
+
+struct Samples {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    // Stops the watch; returns the wall time in seconds.
+    double add(const Stopwatch& watch) {
+        const double cpuMs = watch.cpuMilliseconds();
+        const double wallMs = watch.wallMilliseconds();
+        wall.push_back(wallMs);
+        cpu.push_back(cpuMs);
+        return wallMs / 1000.0;
+    }
+};
+
+// Nearest-rank percentile.
+double percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty())
+        return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const double rank = std::ceil(fraction * static_cast<double>(samples.size()));
+    const size_t index = static_cast<size_t>(std::max(rank, 1.0)) - 1;
+    return samples[std::min(index, samples.size() - 1)];
+}
+
+// A throw-away copy of shaders/ and assets/ with a full high-score table of its own, entered
+// from its run/ folder so that "../shaders/" and "../assets/" resolve and the player's files are
+// never touched.
+class ScratchGame {
+  public:
+    ScratchGame() {
+        std::string pattern = (fs::temp_directory_path() / "vantrel-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        root = pattern;
+        const fs::path source = VANTREL_SOURCE_DIR;
+        fs::copy(source / "shaders", root / "shaders", fs::copy_options::recursive);
+        fs::copy(source / "assets", root / "assets", fs::copy_options::recursive);
+        writeFullTable(root / "assets" / "scores.txt");
+        fs::create_directories(root / "run");
+        fs::current_path(root / "run");
+        ready = true;
+    }
+    ~ScratchGame() {
+        std::error_code error;
+        fs::current_path(root.parent_path(), error);
+        fs::remove_all(root, error);
+    }
+    ScratchGame(const ScratchGame&) = delete;
+    ScratchGame& operator=(const ScratchGame&) = delete;
+
+    bool ready = false;
+
+  private:
+    // Twenty records with nine-digit scores, so every row of the table is drawn at full width.
+    static void writeFullTable(const fs::path& path) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 20; i++)
+            out << static_cast<char>('A' + i) << "CE " << 900000000 - 10000000 * i;
+    }
+
+    fs::path root;
+};
+
+unsigned int frameIndex = 0;
+std::ostringstream titleStream;
+
+// One frame of the game loop with its GL work finished.
+void gameFrame() {
+    runFrame(frameIndex++, titleStream, nullptr);
+    glFinish();
+}
+
+// The loop's own work with nothing updated or drawn: viewport, swap, clear, poll.
+void emptyFrame() {
+    glViewport(0, 0, 1920, 1080);
+    glfwSwapBuffers(window);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(50.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwPollEvents();
+    glFinish();
+}
+
+void placeShip(glm::vec2 at) {
+    Ship& ship = *playerShip;
+    ship.position = glm::vec3(at, 0.0f);
+    ship.previousPosition = ship.position;
+    ship.velocity = PolarVector::fromXY(0.0f, 0.0f);
+    ship.heading = 3.14159f;
+    ship.previousHeading = ship.heading;
+    ship.lives = 3;
+}
+
+// The centre of the cell, clear of pickups, with the most wall segments in the 16 cells the
+// wall test visits: the ship touches nothing there, so every one of them is tested each frame.
+glm::vec2 densestSpot(const Maze& maze) {
+    glm::vec2 best(0.0f);
+    size_t most = 0;
+    for (const MazeCell* cell : maze.cells) {
+        const glm::vec2 centre(cell->position);
+        const bool pickupHere =
+            std::any_of(maze.blocks.begin(), maze.blocks.end(),
+                        [&](const ResourceBlock* block) { return block->position.x == centre.x; });
+        const std::vector<MazeCell*> near = maze.cellsNear(2, 2, centre.x, centre.y);
+        if (pickupHere || near.size() < 16)
+            continue;
+        size_t segments = 0;
+        for (const MazeCell* other : near)
+            segments += other->getSegments().size();
+        if (segments > most) {
+            most = segments;
+            best = centre;
+        }
+    }
+    return best;
+}
+
+// A screen as the game builds it, and what puts it back where it is measured before each frame.
+struct Screen {
+    void (*enter)();
+    void (*prepare)();
+};
+
+glm::vec2 shipStart(0.0f, -30.0f);
+glm::vec2 denseSpot(0.0f);
+
+const Screen title{[] { setActiveScene(0); }, [] {}};
+
+const Screen firstMaze{[] {
+                           replaceScene(1, new GameplayMenu());
+                           setActiveScene(1);
+                       },
+                       [] { placeShip(shipStart); }};
+
+const Screen denseMaze{[] {
+                           replaceScene(1, new GameplayMenu());
+                           delete currentMaze;
+                           currentMaze = new Maze(20, 20, 30.0f, 0.4f);
+                           denseSpot = densestSpot(*currentMaze);
+                           setActiveScene(1);
+                       },
+                       [] { placeShip(denseSpot); }};
+
+const Screen transition{[] {
+                            score = 123450;
+                            replaceScene(3, new BetweenPlanets());
+                            setActiveScene(3);
+                        },
+                        [] {
+                            // Started again well before its 300th update builds the next maze.
+                            if (static_cast<BetweenPlanets*>(scenes[3])->frames >= 250)
+                                replaceScene(3, new BetweenPlanets());
+                        }};
+
+// The new score lands in the middle of the full table, its name still blank.
+const Screen gameOver{[] {
+                          score = 805000000;
+                          replaceScene(2, new LoseScreen());
+                          setActiveScene(2);
+                      },
+                      [] {}};
+
+const Screen highScores{[] {
+                            replaceScene(4, new HighScores());
+                            setActiveScene(4);
+                        },
+                        [] {}};
+
+std::vector<double> emptyFrameTimes;
+
+// Every frame benchmark: a fixed number of frames, each timed on its own.
+void timedRun(benchmark::internal::Benchmark* b) {
+    b->Iterations(timedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void reportTimes(benchmark::State& state, const Samples& frames, const Samples& updates) {
+    const double median = percentile(frames.wall, 0.5);
+    state.counters["ms_median"] = median;
+    state.counters["ms_p95"] = percentile(frames.wall, 0.95);
+    state.counters["cpu_ms_median"] = percentile(frames.cpu, 0.5);
+    if (!updates.wall.empty()) {
+        state.counters["update_ms_median"] = percentile(updates.wall, 0.5);
+        state.counters["update_ms_p95"] = percentile(updates.wall, 0.95);
+    }
+    if (!emptyFrameTimes.empty())
+        state.counters["x_baseline"] = median / percentile(emptyFrameTimes, 0.5);
+}
+
+void baseline(benchmark::State& state) {
+    for (int i = 0; i < warmUpFrames; i++)
+        emptyFrame();
+    Samples frames;
+    for (auto _ : state) {
+        const Stopwatch watch;
+        emptyFrame();
+        state.SetIterationTime(frames.add(watch));
+        emptyFrameTimes.push_back(frames.wall.back());
+    }
+    reportTimes(state, frames, {});
+}
+BENCHMARK(baseline)->Apply(timedRun);
+
+void screenFrame(benchmark::State& state, const Screen* screen) {
+    screen->enter();
+    for (int i = 0; i < warmUpFrames; i++) {
+        screen->prepare();
+        gameFrame();
+    }
+    const int livesBefore = playerShip->lives;
+    const size_t pickupsBefore = currentMaze->blocks.size();
+    Samples frames, updates;
+    for (auto _ : state) {
+        screen->prepare();
+        const Stopwatch frameWatch;
+        gameFrame();
+        state.SetIterationTime(frames.add(frameWatch));
+
+        screen->prepare();
+        const Stopwatch updateWatch;
+        updateActive();
+        updates.add(updateWatch);
+    }
+    if (screen == &denseMaze &&
+        (playerShip->lives != livesBefore || currentMaze->blocks.size() != pickupsBefore)) {
+        state.SkipWithError("the ship touched a wall or a pickup: not every segment was tested");
+        return;
+    }
+    reportTimes(state, frames, updates);
+}
+BENCHMARK_CAPTURE(screenFrame, title, &title)->Apply(timedRun);
+BENCHMARK_CAPTURE(screenFrame, play_first_maze, &firstMaze)->Apply(timedRun);
+BENCHMARK_CAPTURE(screenFrame, play_dense_20x20, &denseMaze)->Apply(timedRun);
+BENCHMARK_CAPTURE(screenFrame, transition, &transition)->Apply(timedRun);
+BENCHMARK_CAPTURE(screenFrame, game_over_full_table, &gameOver)->Apply(timedRun);
+BENCHMARK_CAPTURE(screenFrame, high_scores, &highScores)->Apply(timedRun);
+
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = "VmRSS:";
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    }
+    return 0.0;
+}
+
+// Memory the program has allocated and not freed: heap blocks and blocks mapped on their own
+// (large textures), whichever the allocator chose for them.
+double allocatedMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// One frame of the loop, drawn or, to keep a hundred transitions short, only updated.
+void stepFrame(bool drawn) {
+    if (drawn)
+        gameFrame();
+    else
+        updateActive();
+}
+
+// Clears the current maze as a player would, its pickups taken and the ship flown out below its
+// starting line, then plays the transition through to the first frame of the next maze. The
+// first frames of each screen are drawn; the rest of the transition, the same picture again and
+// again, is only updated.
+bool clearMaze() {
+    std::vector<ResourceBlock*>& blocks = currentMaze->blocks;
+    for (ResourceBlock* block : blocks)
+        delete block;
+    blocks.clear();
+    placeShip(glm::vec2(playerShip->position.x, -31.0f));
+    int transitionFrames = 0;
+    for (int frame = 0; frame < 400; frame++) {
+        stepFrame(transitionFrames < drawnTransitionFrames);
+        if (activeScenes.front() == 3) {
+            transitionFrames++;
+        } else if (transitionFrames > 0 && activeScenes.front() == 1) {
+            gameFrame();
+            return true;
+        }
+    }
+    return false;
+}
+
+void clearedMazes(benchmark::State& state) {
+    for (auto _ : state) {
+        score = 0;
+        firstMaze.enter();
+        if (!clearMaze()) {
+            state.SkipWithError("the first maze was not left through its exit rule");
+            return;
+        }
+        const double residentAfterOne = residentMegabytes();
+        const double allocatedAfterOne = allocatedMegabytes();
+        for (int maze = 1; maze < mazesToClear; maze++) {
+            if (!clearMaze()) {
+                state.SkipWithError("a maze was not left through its exit rule");
+                return;
+            }
+        }
+        const double residentAfterAll = residentMegabytes();
+        const double allocatedAfterAll = allocatedMegabytes();
+        state.counters["rss_after_1_MB"] = residentAfterOne;
+        state.counters["rss_after_100_MB"] = residentAfterAll;
+        state.counters["rss_growth_pct"] = 100.0 * (residentAfterAll / residentAfterOne - 1.0);
+        state.counters["allocated_after_1_MB"] = allocatedAfterOne;
+        state.counters["allocated_after_100_MB"] = allocatedAfterAll;
+        state.counters["cells_after_100"] = static_cast<double>(currentMaze->cells.size());
+    }
+}
+BENCHMARK(clearedMazes)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setenv("VANTREL_AUDIO", "silent", 1);
+    ScratchGame game;
+    if (!game.ready) {
+        std::cerr << "cannot make a scratch copy of the game's files" << std::endl;
+        return 1;
+    }
+    // The same mazes in every run.
+    Maze::secondsNow = fixedSecond;
+    enterGameFolder();
+    if (!init())
+        return 1;
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    benchmark::AddCustomContext("framebuffer",
+                                std::to_string(width) + "x" + std::to_string(height));
+    benchmark::AddCustomContext("gl_renderer",
+                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shutdown();
+    return 0;
+}
