@@ -1,0 +1,244 @@
+#include "gldriver.h"
+#include "scratchtree.h"
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "app/source.h"
+#include "audio/yse.h"
+#include "render/button.h"
+#include "scenes/scorefile.h"
+#include "scenes/startupmenu.h"
+#include "world/maze.h"
+#include "world/resourceblock.h"
+#include "world/ship.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <malloc.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_UNDER_ASAN 1
+#endif
+#endif
+#ifdef SOAK_UNDER_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace {
+
+constexpr int rounds = 10;
+constexpr int gamesPerRound = 2;
+constexpr int mazesPerGame = 5;
+constexpr int tablesPerRound = 5;
+constexpr int transitionUpdates = 300;
+// Every this many updates of a transition is a whole frame, drawn and swapped.
+constexpr int transitionFrameEvery = 30;
+
+struct Memory {
+    long residentKb = 0;
+    size_t heapBytes = 0; // what the program holds on the heap, not what the heap has kept
+};
+
+Memory measure() {
+    Memory memory;
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    memory.residentKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+#ifdef SOAK_UNDER_ASAN
+    memory.heapBytes = __sanitizer_get_current_allocated_bytes();
+#else
+    memory.heapBytes = mallinfo2().uordblks;
+#endif
+    return memory;
+}
+
+double growth(double before, double after) {
+    return (after - before) / before;
+}
+
+// The name of game `game`: three letters that differ from game to game.
+std::string nameOf(int game) {
+    return {char('A' + game % 26), char('A' + (game / 26 + 7) % 26), char('A' + (game + 3) % 26)};
+}
+
+// The whole game as start-up builds it, on a window that is never shown, so that it takes neither
+// the keyboard focus nor the pointer's clicks from tests that use them; the sound engine runs on
+// its silent output. Input reaches the scenes through the same callbacks the window would call.
+class Soak : public testing::Test {
+  protected:
+    void SetUp() override {
+        tree.enter();
+        setenv("VANTREL_AUDIO", "silent", 1);
+        keepGLDriverLoaded();
+        ASSERT_EQ(glfwInit(), GLFW_TRUE) << "no display: run the tests under Xvfb";
+        // Start-up sets its own hints on the library started here and leaves these alone.
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
+        ASSERT_TRUE(init());
+        started = true;
+    }
+
+    void TearDown() override {
+        if (started)
+            shutdown();
+        unsetenv("VANTREL_AUDIO");
+    }
+
+    void frame() { runFrame(frameIndex++, titleStream, nullptr); }
+
+    void frames(int count) {
+        for (int i = 0; i < count; i++)
+            frame();
+    }
+
+    // An update without drawing: the scenes, the controllers and the sound engine.
+    void update() {
+        updateActive();
+        YSE::System().update();
+    }
+
+    int activeScene() const { return activeScenes.empty() ? -1 : activeScenes[0]; }
+
+    StartupMenu& title() const { return *static_cast<StartupMenu*>(scenes[0]); }
+
+    void clickTitleButton(Button& button) {
+        button.onMouseAt(button.position.x, button.position.y, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS);
+        frame();
+        button.onMouseAt(button.position.x, button.position.y, GLFW_MOUSE_BUTTON_LEFT,
+                         GLFW_RELEASE);
+    }
+
+    void key(int key, int action) { keyCallback(window, key, 0, action, 0); }
+
+    void startGame() {
+        ASSERT_EQ(activeScene(), 0);
+        clickTitleButton(*title().startButton);
+        frames(3);
+        ASSERT_EQ(activeScene(), 1) << "the start button did not start a game";
+        ASSERT_EQ(playerShip->lives, 3);
+    }
+
+    // Every pickup taken and the ship past its starting line: the exit rule, then the whole
+    // transition, back into the next, larger maze.
+    void clearMaze() {
+        ASSERT_EQ(activeScene(), 1);
+        const int before = score;
+        const int cells = currentMaze->columns + currentMaze->rows;
+        for (ResourceBlock* block : currentMaze->blocks)
+            delete block;
+        currentMaze->blocks.clear();
+        playerShip->position.y = -40.0f;
+        playerShip->velocity = PolarVector{};
+        frame();
+        ASSERT_EQ(activeScene(), 3) << "the exit rule did not hold";
+        ASSERT_EQ(score, before + 130);
+        for (int i = 1; i < transitionUpdates; i++) {
+            if (i % transitionFrameEvery == 0)
+                frame();
+            else
+                update();
+        }
+        ASSERT_EQ(activeScene(), 3) << "the transition ended early";
+        update();
+        ASSERT_EQ(activeScene(), 1) << "the transition did not end after its 300th update";
+        ASSERT_EQ(currentMaze->columns + currentMaze->rows, cells + 1);
+        frames(5);
+    }
+
+    void loseGame(const std::string& name) {
+        ASSERT_EQ(activeScene(), 1);
+        const int finalScore = score;
+        playerShip->lives = 0;
+        frames(2);
+        ASSERT_EQ(activeScene(), 2) << "no game-over screen";
+        for (char letter : name) {
+            key(GLFW_KEY_A + (letter - 'A'), GLFW_PRESS);
+            frame();
+            key(GLFW_KEY_A + (letter - 'A'), GLFW_RELEASE);
+        }
+        key(GLFW_KEY_ENTER, GLFW_PRESS);
+        frame();
+        key(GLFW_KEY_ENTER, GLFW_RELEASE);
+        ASSERT_EQ(activeScene(), 0) << "Enter did not submit the name " << name;
+        ASSERT_EQ(score, 0);
+        std::string saved = ScratchTree::readFile(tree.assets() / "scores.txt");
+        ASSERT_EQ(saved.rfind(name + " " + std::to_string(finalScore), 0), 0u)
+            << "the new row is not on top of the file: " << saved;
+        frames(2);
+    }
+
+    void openTable() {
+        ASSERT_EQ(activeScene(), 0);
+        clickTitleButton(*title().highScoresButton);
+        frames(3);
+        ASSERT_EQ(activeScene(), 4) << "the high-score button did not open the table";
+        key(GLFW_KEY_SPACE, GLFW_PRESS);
+        key(GLFW_KEY_SPACE, GLFW_RELEASE);
+        frame();
+        ASSERT_EQ(activeScene(), 0) << "a key release did not leave the table";
+    }
+
+    void playRound() {
+        for (int game = 0; game < gamesPerRound; game++) {
+            ASSERT_NO_FATAL_FAILURE(startGame());
+            for (int maze = 0; maze < mazesPerGame; maze++)
+                ASSERT_NO_FATAL_FAILURE(clearMaze());
+            ASSERT_NO_FATAL_FAILURE(loseGame(nameOf(gamesPlayed++)));
+        }
+        for (int table = 0; table < tablesPerRound; table++)
+            ASSERT_NO_FATAL_FAILURE(openTable());
+    }
+
+    ScratchTree tree;
+    bool started = false;
+    unsigned int frameIndex = 0;
+    std::ostringstream titleStream;
+    int gamesPlayed = 0;
+};
+
+} // namespace
+
+TEST_F(Soak, HundredMazesTwentyGamesFiftyTablesLeaveMemoryAndTheTableSound) {
+    frames(10);
+    ASSERT_NO_FATAL_FAILURE(playRound());
+    const Memory first = measure();
+    for (int round = 1; round < rounds; round++)
+        ASSERT_NO_FATAL_FAILURE(playRound());
+    const Memory last = measure();
+
+    std::cout << "After the first round: " << first.residentKb << " KiB resident, "
+              << first.heapBytes << " bytes on the heap\n"
+              << "After round " << rounds << ": " << last.residentKb << " KiB resident, "
+              << last.heapBytes << " bytes on the heap" << std::endl;
+    EXPECT_LT(growth(first.heapBytes, last.heapBytes), 0.02);
+#ifndef SOAK_UNDER_ASAN
+    // The address checker holds freed blocks back for a while, so there only the heap counts.
+    EXPECT_LT(growth(first.residentKb, last.residentKb), 0.05);
+#endif
+
+    // Every game scored the same, so each new name went on top of the ones before it.
+    const std::string saved = ScratchTree::readFile(tree.assets() / "scores.txt");
+    EXPECT_TRUE(std::regex_match(saved, std::regex("([A-Z]{3} -?[0-9]+){20}"))) << saved;
+    ScoreTable table;
+    loadScores(table);
+    for (int row = 0; row < scoreTableSize; row++) {
+        EXPECT_EQ(table[row].name, nameOf(gamesPlayed - 1 - row)) << "row " << row;
+        EXPECT_EQ(table[row].score, mazesPerGame * 130) << "row " << row;
+    }
+}
