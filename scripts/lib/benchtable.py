@@ -1,0 +1,135 @@
+"""Prints scripts/bench's one table from the two benchmark reports and the driver's figures.
+
+Usage: benchtable.py FRAME_JSON WORLD_JSON DRIVER_FILE
+The driver file holds "key value" lines (start-up, shutdown and memory of the real binary).
+"""
+
+import json
+import sys
+
+FRAME_LIMIT_MS = 1000.0 / 60.0
+BASELINE_FACTOR = 2.5
+UPDATE_LIMIT_MS = 0.5
+STARTUP_LIMIT_MS = 500.0
+MEMORY_GROWTH_PCT = 5.0
+
+SCREENS = [
+    ("title", "title"),
+    ("play_first_maze", "play, start of the first maze"),
+    ("play_dense_20x20", "play, densest walls of a 20x20 maze"),
+    ("transition", "transition"),
+    ("game_over_full_table", "game over, full table"),
+    ("high_scores", "high scores"),
+]
+
+
+def medians(path):
+    """Each benchmark's median aggregate (or its single run), by run name without suffixes."""
+    with open(path) as f:
+        report = json.load(f)
+    runs = {}
+    for b in report["benchmarks"]:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"].split("/iterations")[0].split("/manual_time")[0]
+        runs[name] = b
+    return report["context"], runs
+
+
+def ms(value):
+    return f"{value:.2f} ms" if value < 10 else f"{value:.1f} ms"
+
+
+def duration(value, unit):
+    """A benchmark time in its own unit, shown in ms from 1 ms up."""
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
+    if value * scale >= 1.0:
+        return ms(value * scale)
+    return f"{value:.1f} {unit}"
+
+
+def verdict(ok):
+    return "met" if ok else "MISSED"
+
+
+def frame_rows(runs):
+    rows = []
+    base = runs.get("baseline")
+    if base:
+        rows.append(["frame: baseline (swap, clear, poll)", ms(base["ms_median"]),
+                     ms(base["ms_p95"]), "", "1.00", "", ""])
+    for key, label in SCREENS:
+        run = runs.get("screenFrame/" + key)
+        if not run:
+            continue
+        if run.get("error_occurred"):
+            rows.append(["frame: " + label, "error: " + run.get("error_message", ""),
+                         "", "", "", "", ""])
+            continue
+        median, ratio, update = run["ms_median"], run.get("x_baseline", 0.0), run["update_ms_median"]
+        ok = median <= FRAME_LIMIT_MS and ratio <= BASELINE_FACTOR
+        goal = f"<= {FRAME_LIMIT_MS:.1f} ms, <= {BASELINE_FACTOR}x"
+        if key.startswith("play"):
+            ok = ok and update < UPDATE_LIMIT_MS
+            goal += f", update < {UPDATE_LIMIT_MS} ms"
+        rows.append(["frame: " + label, ms(median), ms(run["ms_p95"]),
+                     f"{update * 1000:.0f} us", f"{ratio:.2f}", goal, verdict(ok)])
+    return rows
+
+
+def world_rows(runs):
+    rows = []
+    for name, run in runs.items():
+        label = name.replace("/", " ")
+        rows.append(["world: " + label, duration(run["real_time"], run["time_unit"]),
+                     "", "", "", "", ""])
+    return rows
+
+
+def driver_rows(driver, memory):
+    rows = []
+    if "startup_ms_median" in driver:
+        startup = float(driver["startup_ms_median"])
+        rows.append(["binary: start-up to first frame (median of " + driver["runs"] + ")",
+                     ms(startup), "max " + ms(float(driver["startup_ms_max"])), "", "",
+                     f"< {STARTUP_LIMIT_MS:.0f} ms", verdict(startup < STARTUP_LIMIT_MS)])
+        rows.append(["binary: Escape to exit (median of " + driver["runs"] + ")",
+                     ms(float(driver["exit_ms_median"])), "max " + ms(float(driver["exit_ms_max"])),
+                     "", "", "", ""])
+    if "peak_rss_mb" in driver:
+        rows.append(["binary: peak resident memory over a game (" + driver["game"] + ")",
+                     f"{float(driver['peak_rss_mb']):.1f} MB", "", "", "", "", ""])
+    if memory and not memory.get("error_occurred"):
+        growth = memory["rss_growth_pct"]
+        rows.append(["in-process: resident after 1 -> 100 cleared mazes",
+                     f"{memory['rss_after_1_MB']:.1f} -> {memory['rss_after_100_MB']:.1f} MB",
+                     f"{growth:+.1f} %", "", "", f"within {MEMORY_GROWTH_PCT:.0f} %",
+                     verdict(abs(growth) <= MEMORY_GROWTH_PCT)])
+        rows.append(["in-process: allocated after 1 -> 100 cleared mazes",
+                     f"{memory['allocated_after_1_MB']:.1f} -> "
+                     f"{memory['allocated_after_100_MB']:.1f} MB", "", "", "", "", ""])
+    return rows
+
+
+def main():
+    frame_context, frame_runs = medians(sys.argv[1])
+    _, world_runs = medians(sys.argv[2])
+    with open(sys.argv[3]) as f:
+        driver = dict(line.split(None, 1) for line in f.read().splitlines() if line.strip())
+    driver = {k: v.strip() for k, v in driver.items()}
+    memory = frame_runs.pop("clearedMazes", None)
+
+    rows = frame_rows(frame_runs) + world_rows(world_runs) + driver_rows(driver, memory)
+    header = ["measure", "median", "p95", "update", "x baseline", "goal", ""]
+    print(f"Renderer: {frame_context.get('gl_renderer', '?')}, framebuffer "
+          f"{frame_context.get('framebuffer', '?')}, {frame_context.get('num_cpus', '?')} CPUs; "
+          f"load average at the start of the frame benchmark "
+          f"{' '.join(f'{x:.2f}' for x in frame_context.get('load_avg', []))}")
+    print()
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+main()
