@@ -6,6 +6,7 @@ VANTREL_PACKAGES=(
   libopenal-dev libsndfile1-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
+  clang-14 libclang-rt-14-dev llvm valgrind
 )
 
 # Installs what is missing, as root; otherwise says the one command to run and stops.
@@ -35,6 +36,14 @@ build_game() {
   shift || true
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# The same with AddressSanitizer and UndefinedBehaviorSanitizer, built by clang; the benchmarks
+# are left out.
+build_sanitized() {
+  local dir="${1:-build-asan}"
+  CC=clang-14 CXX=clang++-14 build_game "$dir" -DVANTREL_SANITIZE=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 }
 
 # Starts a virtual display (1920x1080x24) when there is none; it is stopped when the script ends.
