@@ -1,0 +1,248 @@
+#include "world_fixture.h"
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "audio/soundbank.h"
+#include "audio/yse.h"
+#include "scenes/betweenplanets.h"
+#include "scenes/gameplaymenu.h"
+#include "scenes/losescreen.h"
+#include "world/maze.h"
+#include "world/mazecell.h"
+#include "world/resourceblock.h"
+#include "world/rprism.h"
+#include "world/ship.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+int noKeyHeld(GLFWwindow*, int) {
+    return 0; // GLFW_RELEASE
+}
+
+// The play scene as the game has it: in slot 1 and active, with a silent sound bank.
+class PlaySceneTest : public WorldGLTest {
+  protected:
+    void SetUp() override {
+        WorldGLTest::SetUp();
+        setUpSharedResources();
+        setenv("VANTREL_AUDIO", "silent", 1);
+        ASSERT_TRUE(YSE::System().init());
+        buildSoundBank();
+        Ship::pollKey = noKeyHeld;
+        scenes.assign(5, nullptr);
+        scenes[1] = new GameplayMenu();
+        setActiveScene(1);
+        score = 0;
+    }
+
+    void TearDown() override {
+        for (FlowControl*& scene : scenes) {
+            delete scene;
+            scene = nullptr;
+        }
+        scenes.clear();
+        delete currentMaze;
+        currentMaze = nullptr;
+        delete playerShip;
+        playerShip = nullptr;
+        activeScenes = {0};
+        score = 0;
+        destroySoundBank();
+        YSE::System().close();
+        WorldGLTest::TearDown();
+    }
+
+    GameplayMenu& play() { return *static_cast<GameplayMenu*>(scenes[1]); }
+    Ship& ship() { return *playerShip; }
+
+    // Puts the ship at rest at (x, y), nose towards -y, as it is before its first update.
+    void placeShip(float x, float y) {
+        ship().position = glm::vec3(x, y, 0.0f);
+        ship().heading = 3.14159f;
+        ship().velocity = PolarVector::fromXY(0.0f, 0.0f);
+    }
+
+    static int explosionsPlaying() {
+        int playing = 0;
+        for (int slot = 0; slot < 4; slot++)
+            playing += SoundBank[slot].isPlaying() ? 1 : 0;
+        return playing;
+    }
+
+    // Leaves only the pickups the test asks for.
+    static void keepPickups(size_t count) {
+        while (currentMaze->blocks.size() > count) {
+            delete currentMaze->blocks.back();
+            currentMaze->blocks.pop_back();
+        }
+    }
+};
+
+} // namespace
+
+// A wall that is standing (not carved open) somewhere in the maze.
+static const RPrism* closedWall() {
+    for (MazeCell* cell : currentMaze->cells)
+        for (int k = 0; k < 6; k++)
+            if (!cell->isOpen(k))
+                return cell->walls[k];
+    return nullptr;
+}
+
+TEST_F(PlaySceneTest, TouchingSeveralWallSegmentsCostsOneLifeAndOneSound) {
+    // Centred on the outer edge of a wall, the ship's outline crosses several of its sides.
+    const RPrism* wall = closedWall();
+    ASSERT_NE(wall, nullptr);
+    placeShip(wall->position.x, wall->position.y);
+    play().update();
+    EXPECT_EQ(ship().lives, 2);
+    EXPECT_EQ(explosionsPlaying(), 1);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(currentMaze->blocks.size(), 3u);
+    EXPECT_EQ(activeScenes, std::vector<int>{1});
+    // Bounced back to where the update began, then pushed three frames' worth of speed back.
+    EXPECT_NEAR(ship().position.y, wall->position.y, 0.02f);
+
+    // The parts still stand where the ship was tested: it touched more than one segment.
+    int touched = 0;
+    for (MazeCell* cell : currentMaze->cellsNear(2, 2, wall->position.x, wall->position.y))
+        for (const Segment& segment : cell->getSegments())
+            touched += ship().hitTestPlain(segment) ? 1 : 0;
+    EXPECT_GT(touched, 1);
+}
+
+TEST_F(PlaySceneTest, PickupBouncesAddsFortyAndGoesWithoutASoundOrALife) {
+    ResourceBlock* pickup = currentMaze->blocks.front();
+    // The pickup hangs 6 units down from its origin; the ship's tail reaches 2 units up.
+    placeShip(pickup->position.x, pickup->position.y - 7.0f);
+    const std::vector<MazeCell*> around =
+        currentMaze->cellsNear(1, 1, pickup->position.x, pickup->position.y);
+    ASSERT_FALSE(around.empty());
+    play().update();
+    EXPECT_EQ(score, 40);
+    EXPECT_EQ(currentMaze->blocks.size(), 2u);
+    EXPECT_EQ(std::count(currentMaze->blocks.begin(), currentMaze->blocks.end(), pickup), 0);
+    EXPECT_EQ(ship().lives, 3);
+    EXPECT_EQ(explosionsPlaying(), 0);
+    for (MazeCell* cell : around)
+        EXPECT_EQ(cell->color, glm::vec3(64.0f / 255.0f, 80.0f / 255.0f, 70.0f / 255.0f));
+}
+
+TEST_F(PlaySceneTest, LastPickupCollectedBelowTheLineLeavesOnlyInTheNextFrame) {
+    keepPickups(1);
+    ResourceBlock* pickup = currentMaze->blocks.front();
+    // Moved out below the maze, where the ship already satisfies the exit's height.
+    pickup->position = glm::vec3(200.0f, -40.0f, 0.0f);
+    placeShip(200.0f, -47.0f);
+    play().update();
+    ASSERT_EQ(score, 40);
+    EXPECT_TRUE(currentMaze->blocks.empty());
+    EXPECT_EQ(activeScenes, std::vector<int>{1}) << "the exit waits for the next frame";
+    placeShip(200.0f, -47.0f);
+    play().update();
+    EXPECT_EQ(score, 170);
+    EXPECT_EQ(activeScenes, std::vector<int>{3});
+}
+
+TEST_F(PlaySceneTest, ExitNeedsTheShipStrictlyBelowMinusThirty) {
+    keepPickups(0);
+    placeShip(-100.0f, -30.003f); // the pull brings it back to -30 exactly
+    play().update();
+    EXPECT_FLOAT_EQ(ship().position.y, -30.0f);
+    EXPECT_EQ(activeScenes, std::vector<int>{1});
+    EXPECT_EQ(score, 0);
+
+    placeShip(-100.0f, -30.5f);
+    play().update();
+    EXPECT_EQ(score, 130);
+    EXPECT_EQ(activeScenes, std::vector<int>{3});
+    EXPECT_NE(dynamic_cast<BetweenPlanets*>(scenes[3]), nullptr);
+    EXPECT_EQ(ship().position.y, -30.0f);
+    EXPECT_EQ(ship().heading, 3.14159f);
+    EXPECT_NEAR(ship().velocity.magnitude, 0.1, 1e-7);
+    EXPECT_NEAR(ship().velocity.angle, 1.5707964, 1e-6);
+}
+
+TEST_F(PlaySceneTest, LastLifeSwitchesToTheGameOverInTheNextUpdate) {
+    placeShip(-100.0f, -60.0f);
+    ship().lives = 0;
+    play().update();
+    EXPECT_EQ(activeScenes, std::vector<int>{2});
+    EXPECT_NE(dynamic_cast<LoseScreen*>(scenes[2]), nullptr);
+    EXPECT_NE(ship().position.y, -60.0f) << "the ship steered once more first";
+}
+
+TEST_F(PlaySceneTest, HeartsShowTheLivesLeft) {
+    auto redAt = [&](float guiX) {
+        glm::u8vec4 p = pixel(static_cast<int>((guiX + 10.0f) / 20.0f * width),
+                              static_cast<int>((4.5f + 5.0f) / 10.0f * height));
+        return p.r > 150 && p.g < 100 && p.b < 100;
+    };
+    placeShip(-100.0f, -60.0f); // nothing of the maze in view
+    for (int lives : {3, 2, 1, 0, 5}) {
+        ship().lives = lives;
+        clearFrame();
+        play().render();
+        for (int heart = 0; heart < 3; heart++)
+            EXPECT_EQ(redAt(7.0f + heart), heart < lives) << lives << " lives, heart " << heart;
+    }
+}
+
+using TransitionTest = PlaySceneTest;
+
+TEST_F(TransitionTest, ShowsTheScoreFor300UpdatesThenBuildsTheNextMaze) {
+    score = 170;
+    scenes[3] = new BetweenPlanets();
+    setActiveScene(3);
+    BetweenPlanets& transition = *static_cast<BetweenPlanets*>(scenes[3]);
+    Maze* cleared = currentMaze;
+    for (int i = 0; i < 299; i++)
+        transition.update();
+    EXPECT_EQ(transition.scoreText.text, "SCORE: 170");
+    EXPECT_EQ(activeScenes, std::vector<int>{3});
+    EXPECT_EQ(currentMaze, cleared);
+    transition.update();
+    EXPECT_EQ(activeScenes, std::vector<int>{1});
+    ASSERT_NE(currentMaze, nullptr);
+    EXPECT_EQ(currentMaze->columns + currentMaze->rows, 5 + 3 + 1);
+    EXPECT_FLOAT_EQ(currentMaze->cells[0]->size, 25.8f);
+    EXPECT_FLOAT_EQ(currentMaze->cells[0]->cornerScale, static_cast<float>(0.4f * 0.94));
+    EXPECT_EQ(score, 170);
+}
+
+TEST_F(TransitionTest, EveryTransitionOfARunGrowsTheMazeTheSameWay) {
+    std::vector<int> grewRows;
+    for (int transition = 0; transition < 2; transition++) {
+        int rows = currentMaze->rows;
+        replaceScene(3, new BetweenPlanets());
+        for (int i = 0; i < 300; i++)
+            scenes[3]->update();
+        grewRows.push_back(currentMaze->rows - rows);
+    }
+    EXPECT_EQ(grewRows[0], grewRows[1]);
+    srand(static_cast<unsigned>(launchTimeMs));
+    EXPECT_EQ(grewRows[0], rand() % 3 == 0 ? 1 : 0);
+}
+
+TEST_F(TransitionTest, RendersTheScoreInRedOverTheBackground) {
+    score = 1234;
+    BetweenPlanets transition;
+    clearFrame();
+    transition.render();
+    EXPECT_TRUE(transition.scoreText.glyphs.empty()) << "nothing to show before the first update";
+    transition.update();
+    clearFrame();
+    testing::internal::CaptureStdout();
+    transition.render();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    int red = 0;
+    std::vector<unsigned char> frame = readFrame();
+    for (int x = width / 2 - 60; x < width / 2 + 60; x++) {
+        const unsigned char* p = &frame[(static_cast<size_t>(height / 2) * width + x) * 4];
+        red += p[0] > 150 && p[1] < 80 && p[2] < 80 ? 1 : 0;
+    }
+    EXPECT_GT(red, 10);
+}
