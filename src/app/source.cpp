@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <malloc.h>
 
 namespace fs = std::filesystem;
 
@@ -52,7 +53,18 @@ static bool failStartup(const char* message) {
     return false;
 }
 
+// Decoded images and full-screen textures (8 MB each) get pages of their own and give them back
+// when freed. Left to glibc, the first such free raises the mapping threshold, later ones land
+// in the heap, and the holes they leave let resident memory creep up with every transition. The
+// heap still keeps up to 16 MB free at its top, about what glibc's own rule would leave, so that
+// the driver's buffers for a frame of many draws do not grow and shrink it in every frame.
+static void keepLargeBlocksMapped() {
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+}
+
 bool init() {
+    keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
         return failStartup("GLFW did not initialize correctly");
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
