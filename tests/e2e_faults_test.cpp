@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <regex>
 #include <thread>
@@ -265,6 +266,26 @@ class GameFaults : public testing::TestWithParam<Fault> {
         ASSERT_TRUE(waitForScreen(titleShown, 30s)) << "Enter did not return to the title";
     }
 
+    // Starts the game and finds its window. A display busy with other tests can refuse a
+    // connection for a moment; the game then says so and stops at once, and is started again.
+    std::unique_ptr<GameProcess> startGame(const std::map<std::string, const char*>& env) {
+        std::unique_ptr<GameProcess> game;
+        for (int attempt = 0; attempt < 3; attempt++) {
+            game = std::make_unique<GameProcess>(tree.runDir(), env);
+            bool ended = false;
+            waitUntil(
+                [&] {
+                    window = GameWindow::find(game->pid(), fpsTitle, 0);
+                    ended = !window.found() && game->waitForExit(0ms);
+                    return window.found() || ended;
+                },
+                60s);
+            if (!ended || game->standardError() != "GLFW did not initialize correctly\n")
+                break;
+        }
+        return game;
+    }
+
     void drive(Drive how) {
         if (how == Drive::openTable)
             openTable();
@@ -298,10 +319,10 @@ TEST_P(GameFaults, TheGameGoesOnAndExitsCleanlyOnEscape) {
         env = {{"VANTREL_AUDIO", nullptr},
                {"ALSOFT_CONF", config.c_str()},
                {"ALSOFT_DRIVERS", nullptr}};
-    GameProcess game(tree.runDir(), env);
-    window = GameWindow::find(game.pid(), fpsTitle, 30000);
+    std::unique_ptr<GameProcess> started = startGame(env);
     ASSERT_TRUE(window.found()) << "no window titled with the frame rate\n"
-                                << ending(game.standardOutput()) << game.standardError();
+                                << ending(started->standardOutput()) << started->standardError();
+    GameProcess& game = *started;
     ASSERT_NO_FATAL_FAILURE(drive(fault.drive))
         << ending(game.standardOutput()) << game.standardError();
 
