@@ -1,6 +1,6 @@
 """Prints scripts/bench's one table from the two benchmark reports and the driver's figures.
 
-Usage: benchtable.py FRAME_JSON WORLD_JSON DRIVER_FILE
+Usage: benchtable.py FRAMES_JSON MEMORY_JSON WORLD_JSON DRIVER_FILE
 The driver file holds "key value" lines (start-up, shutdown and memory of the real binary).
 """
 
@@ -57,14 +57,14 @@ def frame_rows(runs):
     base = runs.get("baseline")
     if base:
         rows.append(["frame: baseline (swap, clear, poll)", ms(base["ms_median"]),
-                     ms(base["ms_p95"]), "", "1.00", "", ""])
+                     ms(base["ms_p95"]), ms(base["cpu_ms_median"]), "", "1.00", "", ""])
     for key, label in SCREENS:
         run = runs.get("screenFrame/" + key)
         if not run:
             continue
         if run.get("error_occurred"):
             rows.append(["frame: " + label, "error: " + run.get("error_message", ""),
-                         "", "", "", "", ""])
+                         "", "", "", "", "", ""])
             continue
         median, ratio, update = run["ms_median"], run.get("x_baseline", 0.0), run["update_ms_median"]
         ok = median <= FRAME_LIMIT_MS and ratio <= BASELINE_FACTOR
@@ -72,7 +72,7 @@ def frame_rows(runs):
         if key.startswith("play"):
             ok = ok and update < UPDATE_LIMIT_MS
             goal += f", update < {UPDATE_LIMIT_MS} ms"
-        rows.append(["frame: " + label, ms(median), ms(run["ms_p95"]),
+        rows.append(["frame: " + label, ms(median), ms(run["ms_p95"]), ms(run["cpu_ms_median"]),
                      f"{update * 1000:.0f} us", f"{ratio:.2f}", goal, verdict(ok)])
     return rows
 
@@ -82,7 +82,7 @@ def world_rows(runs):
     for name, run in runs.items():
         label = name.replace("/", " ")
         rows.append(["world: " + label, duration(run["real_time"], run["time_unit"]),
-                     "", "", "", "", ""])
+                     "", "", "", "", "", ""])
     return rows
 
 
@@ -91,36 +91,37 @@ def driver_rows(driver, memory):
     if "startup_ms_median" in driver:
         startup = float(driver["startup_ms_median"])
         rows.append(["binary: start-up to first frame (median of " + driver["runs"] + ")",
-                     ms(startup), "max " + ms(float(driver["startup_ms_max"])), "", "",
+                     ms(startup), "max " + ms(float(driver["startup_ms_max"])), "", "", "",
                      f"< {STARTUP_LIMIT_MS:.0f} ms", verdict(startup < STARTUP_LIMIT_MS)])
         rows.append(["binary: Escape to exit (median of " + driver["runs"] + ")",
                      ms(float(driver["exit_ms_median"])), "max " + ms(float(driver["exit_ms_max"])),
-                     "", "", "", ""])
+                     "", "", "", "", ""])
     if "peak_rss_mb" in driver:
         rows.append(["binary: peak resident memory over a game (" + driver["game"] + ")",
-                     f"{float(driver['peak_rss_mb']):.1f} MB", "", "", "", "", ""])
+                     f"{float(driver['peak_rss_mb']):.1f} MB", "", "", "", "", "", ""])
     if memory and not memory.get("error_occurred"):
         growth = memory["rss_growth_pct"]
         rows.append(["in-process: resident after 1 -> 100 cleared mazes",
                      f"{memory['rss_after_1_MB']:.1f} -> {memory['rss_after_100_MB']:.1f} MB",
-                     f"{growth:+.1f} %", "", "", f"within {MEMORY_GROWTH_PCT:.0f} %",
+                     f"{growth:+.1f} %", "", "", "", f"within {MEMORY_GROWTH_PCT:.0f} %",
                      verdict(abs(growth) <= MEMORY_GROWTH_PCT)])
         rows.append(["in-process: allocated after 1 -> 100 cleared mazes",
                      f"{memory['allocated_after_1_MB']:.1f} -> "
-                     f"{memory['allocated_after_100_MB']:.1f} MB", "", "", "", "", ""])
+                     f"{memory['allocated_after_100_MB']:.1f} MB", "", "", "", "", "", ""])
     return rows
 
 
 def main():
     frame_context, frame_runs = medians(sys.argv[1])
-    _, world_runs = medians(sys.argv[2])
-    with open(sys.argv[3]) as f:
+    _, memory_runs = medians(sys.argv[2])
+    _, world_runs = medians(sys.argv[3])
+    with open(sys.argv[4]) as f:
         driver = dict(line.split(None, 1) for line in f.read().splitlines() if line.strip())
     driver = {k: v.strip() for k, v in driver.items()}
-    memory = frame_runs.pop("clearedMazes", None)
+    memory = memory_runs.get("clearedMazes")
 
     rows = frame_rows(frame_runs) + world_rows(world_runs) + driver_rows(driver, memory)
-    header = ["measure", "median", "p95", "update", "x baseline", "goal", ""]
+    header = ["measure", "median", "p95", "CPU", "update", "x baseline", "goal", "result"]
     print(f"Renderer: {frame_context.get('gl_renderer', '?')}, framebuffer "
           f"{frame_context.get('framebuffer', '?')}, {frame_context.get('num_cpus', '?')} CPUs; "
           f"load average at the start of the frame benchmark "
@@ -130,6 +131,11 @@ def main():
     print("|" + "---|" * len(header))
     for row in rows:
         print("| " + " | ".join(row) + " |")
+    print()
+    print("median, p95: wall time of the whole frame (update, render, swap) with its GL work "
+          "finished; CPU: median CPU time per frame of the whole process, the game's thread and "
+          "the driver's rasteriser threads together; update: median of the update phase alone; "
+          "x baseline: median over the baseline frame's median of the same run.")
 
 
 main()
