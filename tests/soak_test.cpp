@@ -48,11 +48,16 @@ constexpr int transitionFrameEvery = 30;
 
 struct Memory {
     long residentKb = 0;
-    size_t heapBytes = 0; // what the program holds on the heap, not what the heap has kept
+    size_t heapBytes = 0; // what the program holds in allocated blocks, not what malloc has kept
 };
 
 Memory measure() {
     Memory memory;
+#ifndef SOAK_UNDER_ASAN
+    // Blocks freed but kept by malloc for reuse go back first, so that resident memory follows
+    // what the game holds rather than where the heap's high-water mark happens to be.
+    malloc_trim(0);
+#endif
     long pages = 0, resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
@@ -63,7 +68,9 @@ Memory measure() {
 #ifdef SOAK_UNDER_ASAN
     memory.heapBytes = __sanitizer_get_current_allocated_bytes();
 #else
-    memory.heapBytes = mallinfo2().uordblks;
+    // Large blocks get pages of their own, and one may move between those and the heap.
+    const struct mallinfo2 info = mallinfo2();
+    memory.heapBytes = info.uordblks + info.hblkhd;
 #endif
     return memory;
 }
