@@ -39,17 +39,7 @@ class PlaySceneTest : public WorldGLTest {
     }
 
     void TearDown() override {
-        for (FlowControl*& scene : scenes) {
-            delete scene;
-            scene = nullptr;
-        }
-        scenes.clear();
-        delete currentMaze;
-        currentMaze = nullptr;
-        delete playerShip;
-        playerShip = nullptr;
-        activeScenes = {0};
-        score = 0;
+        releaseGameState();
         destroySoundBank();
         YSE::System().close();
         WorldGLTest::TearDown();

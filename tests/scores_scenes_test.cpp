@@ -74,18 +74,7 @@ class ScoreSceneTest : public GLTest {
     }
 
     void TearDown() override {
-        for (FlowControl*& scene : scenes) {
-            delete scene;
-            scene = nullptr;
-        }
-        scenes.clear();
-        // A new play scene leaves its maze and ship to the program, as at shutdown.
-        delete currentMaze;
-        currentMaze = nullptr;
-        delete playerShip;
-        playerShip = nullptr;
-        activeScenes = {0};
-        score = 0;
+        releaseGameState();
         GLTest::TearDown();
     }
 

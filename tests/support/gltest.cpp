@@ -2,10 +2,14 @@
 
 #include "gldriver.h"
 
+#include "app/flowcontrol.h"
 #include "app/globals.h"
+#include "app/registry.h"
 #include "render/glcall.h"
 #include "render/texturedquad.h"
 #include "text/glyphset.h"
+#include "world/maze.h"
+#include "world/ship.h"
 #include "world/rectanglemesh.h"
 
 #include <GL/glew.h>
@@ -64,6 +68,20 @@ void GLTest::TearDown() {
         glfwDestroyWindow(window);
     window = nullptr;
     glfwTerminate();
+}
+
+void GLTest::releaseGameState() {
+    for (FlowControl*& scene : scenes) {
+        delete scene;
+        scene = nullptr;
+    }
+    scenes.clear();
+    delete currentMaze;
+    currentMaze = nullptr;
+    delete playerShip;
+    playerShip = nullptr;
+    activeScenes = {0};
+    score = 0;
 }
 
 void GLTest::setUpSharedResources() {

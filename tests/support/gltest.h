@@ -17,6 +17,10 @@ class GLTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // Deletes every scene and the maze and ship a play scene left to the program, and puts the
+    // scene list and the score back as they are at program start.
+    static void releaseGameState();
+
     // Builds the shared quad, glyph set and rectangle mesh as start-up does.
     void setUpSharedResources();
 
