@@ -39,8 +39,8 @@
 namespace {
 
 constexpr int rounds = 10;
-constexpr int gamesPerRound = 2;
-constexpr int mazesPerGame = 5;
+// Each round: one game that clears this many mazes in a row, one lost at once.
+constexpr int mazesInARow = 10;
 constexpr int tablesPerRound = 5;
 constexpr int transitionUpdates = 300;
 // Every this many updates of a transition is a whole frame, drawn and swapped.
@@ -185,8 +185,8 @@ class Soak : public testing::Test {
         ASSERT_EQ(activeScene(), 0) << "Enter did not submit the name " << name;
         ASSERT_EQ(score, 0);
         std::string saved = ScratchTree::readFile(tree.assets() / "scores.txt");
-        ASSERT_EQ(saved.rfind(name + " " + std::to_string(finalScore), 0), 0u)
-            << "the new row is not on top of the file: " << saved;
+        ASSERT_NE(saved.find(name + " " + std::to_string(finalScore)), std::string::npos)
+            << "the new row is not in the file: " << saved;
         frames(2);
     }
 
@@ -202,12 +202,12 @@ class Soak : public testing::Test {
     }
 
     void playRound() {
-        for (int game = 0; game < gamesPerRound; game++) {
-            ASSERT_NO_FATAL_FAILURE(startGame());
-            for (int maze = 0; maze < mazesPerGame; maze++)
-                ASSERT_NO_FATAL_FAILURE(clearMaze());
-            ASSERT_NO_FATAL_FAILURE(loseGame(nameOf(gamesPlayed++)));
-        }
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        for (int maze = 0; maze < mazesInARow; maze++)
+            ASSERT_NO_FATAL_FAILURE(clearMaze());
+        ASSERT_NO_FATAL_FAILURE(loseGame(nameOf(gamesPlayed++)));
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        ASSERT_NO_FATAL_FAILURE(loseGame(nameOf(gamesPlayed++)));
         for (int table = 0; table < tablesPerRound; table++)
             ASSERT_NO_FATAL_FAILURE(openTable());
     }
@@ -239,13 +239,17 @@ TEST_F(Soak, HundredMazesTwentyGamesFiftyTablesLeaveMemoryAndTheTableSound) {
     EXPECT_LT(growth(first.residentKb, last.residentKb), 0.05);
 #endif
 
-    // Every game scored the same, so each new name went on top of the ones before it.
+    // Each new score went above the equal ones before it: the long games newest first, then the
+    // games lost at once, newest first.
     const std::string saved = ScratchTree::readFile(tree.assets() / "scores.txt");
     EXPECT_TRUE(std::regex_match(saved, std::regex("([A-Z]{3} -?[0-9]+){20}"))) << saved;
     ScoreTable table;
     loadScores(table);
-    for (int row = 0; row < scoreTableSize; row++) {
-        EXPECT_EQ(table[row].name, nameOf(gamesPlayed - 1 - row)) << "row " << row;
-        EXPECT_EQ(table[row].score, mazesPerGame * 130) << "row " << row;
+    for (int row = 0; row < rounds; row++) {
+        const int round = rounds - 1 - row;
+        EXPECT_EQ(table[row].name, nameOf(2 * round)) << "row " << row;
+        EXPECT_EQ(table[row].score, mazesInARow * 130) << "row " << row;
+        EXPECT_EQ(table[rounds + row].name, nameOf(2 * round + 1)) << "row " << rounds + row;
+        EXPECT_EQ(table[rounds + row].score, 0) << "row " << rounds + row;
     }
 }
