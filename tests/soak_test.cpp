@@ -4,11 +4,15 @@
 #include "app/globals.h"
 #include "app/registry.h"
 #include "app/source.h"
+#include "audio/soundbank.h"
 #include "audio/yse.h"
 #include "render/button.h"
+#include "render/texturedquad.h"
 #include "scenes/scorefile.h"
 #include "scenes/startupmenu.h"
+#include "text/glyphset.h"
 #include "world/maze.h"
+#include "world/rectanglemesh.h"
 #include "world/resourceblock.h"
 #include "world/ship.h"
 
@@ -73,6 +77,35 @@ Memory measure() {
     memory.heapBytes = info.uordblks + info.hblkhd;
 #endif
     return memory;
+}
+
+// What start-up made and shutdown has not let go of.
+std::vector<std::string> stillHeld() {
+    std::vector<std::string> held;
+    auto check = [&](const void* object, const std::string& name) {
+        if (object)
+            held.push_back(name);
+    };
+    check(quadVertexBuffer, "quadVertexBuffer");
+    check(quadIndexBuffer, "quadIndexBuffer");
+    check(quadVertexArray, "quadVertexArray");
+    check(quadShader, "quadShader");
+    check(rectangleVertexBuffer, "rectangleVertexBuffer");
+    check(rectangleIndexBuffer, "rectangleIndexBuffer");
+    check(rectangleVertexArray, "rectangleVertexArray");
+    check(rectangleShader, "rectangleShader");
+    for (int code = 0; code < glyphTableSize; code++)
+        check(glyphTextures[code], "glyph " + std::to_string(code));
+    check(textShader, "textShader");
+    for (size_t id = 0; id < scenes.size(); id++)
+        check(scenes[id], "scene " + std::to_string(id));
+    for (size_t id = 0; id < controllers.size(); id++)
+        check(controllers[id], "controller " + std::to_string(id));
+    check(window, "window");
+    check(SoundBank, "SoundBank");
+    check(currentMaze, "currentMaze");
+    check(playerShip, "playerShip");
+    return held;
 }
 
 double growth(double before, double after) {
@@ -221,7 +254,7 @@ class Soak : public testing::Test {
 
 } // namespace
 
-TEST_F(Soak, HundredMazesTwentyGamesFiftyTablesLeaveMemoryAndTheTableSound) {
+TEST_F(Soak, HundredMazesTwentyGamesFiftyTablesThenACleanShutdown) {
     frames(10);
     ASSERT_NO_FATAL_FAILURE(playRound());
     const Memory first = measure();
@@ -252,4 +285,10 @@ TEST_F(Soak, HundredMazesTwentyGamesFiftyTablesLeaveMemoryAndTheTableSound) {
         EXPECT_EQ(table[rounds + row].name, nameOf(2 * round + 1)) << "row " << rounds + row;
         EXPECT_EQ(table[rounds + row].score, 0) << "row " << rounds + row;
     }
+
+    // Shutdown lets go of all of it; the leak check of the sanitizer build then tells that each
+    // object was freed rather than forgotten.
+    shutdown();
+    started = false;
+    EXPECT_EQ(stillHeld(), std::vector<std::string>{});
 }
