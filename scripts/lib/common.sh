@@ -53,7 +53,9 @@ ensure_display() {
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
     n=$((n + 1))
   done
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  # Without -noreset the server resets whenever its last client leaves, and drops connections
+  # made meanwhile: tests that start and stop quickly then fail now and then to open the display.
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   VANTREL_XVFB_PID=$!
   trap 'kill "$VANTREL_XVFB_PID" 2>/dev/null || true' EXIT
   local tries=0
