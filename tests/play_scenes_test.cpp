@@ -9,6 +9,7 @@
 #include "scenes/losescreen.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
+#include "world/hexcorner.h"
 #include "world/resourceblock.h"
 #include "world/rprism.h"
 #include "world/ship.h"
@@ -73,19 +74,10 @@ class PlaySceneTest : public WorldGLTest {
 
 } // namespace
 
-// A wall that is standing (not carved open) somewhere in the maze.
-static const RPrism* closedWall() {
-    for (MazeCell* cell : currentMaze->cells)
-        for (int k = 0; k < 6; k++)
-            if (!cell->isOpen(k))
-                return cell->walls[k];
-    return nullptr;
-}
-
 TEST_F(PlaySceneTest, TouchingSeveralWallSegmentsCostsOneLifeAndOneSound) {
-    // Centred on the outer edge of a wall, the ship's outline crosses several of its sides.
-    const RPrism* wall = closedWall();
-    ASSERT_NE(wall, nullptr);
+    // Centred on a cell's corner, where two sides of the corner block meet and run out past the
+    // ship's outline, the ship crosses at least both of them, whatever the carving opened.
+    const HexCorner* wall = currentMaze->cells[0]->corners[0];
     placeShip(wall->position.x, wall->position.y);
     play().update();
     EXPECT_EQ(ship().lives, 2);
