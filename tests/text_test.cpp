@@ -25,14 +25,6 @@ class TextTest : public GLTest {
     }
 };
 
-std::vector<unsigned char> readTexture(const Texture& texture) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(texture.width) * texture.height * 4);
-    glBindTexture(GL_TEXTURE_2D, texture.rendererID);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 Texture* glyphOf(char c) {
     return glyphTextures[static_cast<unsigned char>(c)];
 }

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/registry.h"
 #include "render/glcall.h"
+#include "render/texture.h"
 #include "render/texturedquad.h"
 #include "text/glyphset.h"
 #include "world/maze.h"
@@ -114,6 +115,14 @@ std::vector<unsigned char> GLTest::readFrame() {
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+std::vector<unsigned char> GLTest::readTexture(const Texture& texture) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(texture.width) * texture.height * 4);
+    glBindTexture(GL_TEXTURE_2D, texture.rendererID);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 

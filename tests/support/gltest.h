@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class Texture;
+
 // A fixture with a real GL 3.2 core context on the display, the game's global GL state and a
 // scratch asset tree as the working directory. The window is the game's `window`.
 class GLTest : public ::testing::Test {
@@ -33,6 +35,8 @@ class GLTest : public ::testing::Test {
     // RGBA of the pixel at (x, y), counted from the bottom-left, read from the back buffer.
     glm::u8vec4 pixel(int x, int y);
     std::vector<unsigned char> readFrame();
+    // The RGBA pixels GL holds for a texture, its bottom row first.
+    static std::vector<unsigned char> readTexture(const Texture& texture);
 
     ScratchTree tree;
 
