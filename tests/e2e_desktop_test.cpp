@@ -37,10 +37,24 @@ void PrintTo(const ScreenSize& s, std::ostream* os) {
     *os << s.width << "x" << s.height;
 }
 
+bool isGreen(glm::ivec3 c) {
+    return c.g > c.r + 40 && c.g > c.b + 40;
+}
+
+bool isBlue(glm::ivec3 c) {
+    return c.b > c.r + 60 && c.b > c.g + 30;
+}
+
+// The green START button (4 x 1 units at the centre) and the blue HIGH SCORES button (6 x 0.8
+// units below it) fill the insides of their boxes, wherever the window's framebuffer puts them.
 bool titleShown(const Screenshot& s) {
-    // Both buttons carry drawn pixels over most of their area.
-    return s.count({0, 0}, {4, 1}, isLit) > 0.3 * s.width / 5 * s.height / 10 &&
-           s.count({0, -1}, {6, 0.8f}, isLit) > 0.2 * s.width * 3 / 10 * s.height * 0.8 / 10;
+    auto covers = [&](glm::vec2 centre, glm::vec2 size, bool (*test)(glm::ivec3)) {
+        glm::ivec2 from = s.toPixel(centre.x - size.x / 2, centre.y + size.y / 2);
+        glm::ivec2 to = s.toPixel(centre.x + size.x / 2, centre.y - size.y / 2);
+        int area = (to.x - from.x) * (to.y - from.y);
+        return area > 0 && s.count(centre, size, test) > area * 6 / 10;
+    };
+    return covers({0, 0}, {3.4f, 0.6f}, isGreen) && covers({0, -1}, {5.2f, 0.5f}, isBlue);
 }
 
 // The hearts sit where guiCamera puts (7, 4.5), (8, 4.5) and (9, 4.5), filled from the left.
