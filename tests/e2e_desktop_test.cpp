@@ -209,7 +209,7 @@ TEST_P(ScreenSizes, TheGameFillsItsWindowFollowsItAndShutsDownWhenClosed) {
     glm::ivec2 smaller(size.width * 3 / 5, size.height * 3 / 5);
     desktop.unmaximise(window.id);
     ASSERT_TRUE(waitUntil([&] { return !desktop.maximised(window.id); }, 10s));
-    desktop.resize(window.id, smaller.x, smaller.y);
+    desktop.place(window.id, glm::ivec4(0, 0, smaller));
     ASSERT_TRUE(waitUntil(
         [&] {
             glm::ivec4 now = desktop.geometry(window.id);
@@ -272,8 +272,14 @@ TEST_F(DesktopFullscreen, F11CoversTheScreenAndComesBackAndStartWorksInBoth) {
         return waitUntil([&] { return desktop.geometry(window.id) == where; }, 10s);
     };
 
-    // Fullscreen and back on the title, then START in the window.
+    // Fullscreen and back on the title from a window of its own place and size, then START in
+    // the window.
     ASSERT_TRUE(start(desktop)) << game->standardError();
+    desktop.unmaximise(window.id);
+    ASSERT_TRUE(waitUntil([&] { return !desktop.maximised(window.id); }, 10s));
+    desktop.place(window.id, glm::ivec4(150, 100, 900, 520));
+    ASSERT_TRUE(waitUntil([&] { return desktop.geometry(window.id).z == 900; }, 10s));
+    std::this_thread::sleep_for(500ms); // the window manager may still move its frame
     glm::ivec4 windowed = desktop.geometry(window.id);
     window.key("F11");
     ASSERT_TRUE(placedAt(screen)) << "F11 did not cover the screen";
@@ -282,7 +288,6 @@ TEST_F(DesktopFullscreen, F11CoversTheScreenAndComesBackAndStartWorksInBoth) {
     EXPECT_TRUE(titleShown(full)) << "the picture does not fill the fullscreen framebuffer";
     window.key("F11");
     ASSERT_TRUE(placedAt(windowed)) << "F11 again did not bring back the window's place";
-    EXPECT_TRUE(waitUntil([&] { return desktop.maximised(window.id); }, 10s));
     Screenshot back = waitForScreen("full-2-title", titleShown);
     clickAt(back, 0.0f, 0.0f);
     EXPECT_TRUE(allHeartsShown(waitForScreen("full-3-play", allHeartsShown)))
@@ -290,8 +295,9 @@ TEST_F(DesktopFullscreen, F11CoversTheScreenAndComesBackAndStartWorksInBoth) {
     window.key("Escape");
     expectShutDownOnce();
 
-    // START while fullscreen, then Alt+Enter back.
+    // START while fullscreen, then Alt+Enter back to the maximised window.
     ASSERT_TRUE(start(desktop)) << game->standardError();
+    windowed = desktop.geometry(window.id);
     window.key("alt+Return");
     ASSERT_TRUE(placedAt(screen)) << "Alt+Enter did not cover the screen";
     full = waitForScreen("full-4-title", titleShown);
@@ -300,6 +306,7 @@ TEST_F(DesktopFullscreen, F11CoversTheScreenAndComesBackAndStartWorksInBoth) {
         << "START does not work fullscreen";
     window.key("alt+Return");
     EXPECT_TRUE(placedAt(windowed)) << "Alt+Enter again did not bring back the window's place";
+    EXPECT_TRUE(desktop.maximised(window.id));
     window.key("Escape");
     expectShutDownOnce();
 }

@@ -182,9 +182,9 @@ void Desktop::unmaximise(const std::string& window) const {
                static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)));
 }
 
-void Desktop::resize(const std::string& window, int width, int height) const {
-    XResizeWindow(display, windowOf(window), static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
+void Desktop::place(const std::string& window, glm::ivec4 area) const {
+    XMoveResizeWindow(display, windowOf(window), area.x, area.y, static_cast<unsigned>(area.z),
+                      static_cast<unsigned>(area.w));
     XFlush(display);
 }
 

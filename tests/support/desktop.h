@@ -30,7 +30,8 @@ class Desktop {
     bool minimised(const std::string& window) const;
 
     void unmaximise(const std::string& window) const;
-    void resize(const std::string& window, int width, int height) const;
+    // Asks for the window's client area at (x, y) with the size (z, w).
+    void place(const std::string& window, glm::ivec4 area) const;
     void minimise(const std::string& window) const;
     void restore(const std::string& window) const;
     // What the close box on the window's frame does.
