@@ -472,7 +472,7 @@ bool samePicture(const Screenshot& a, const Screenshot& b) {
 
 } // namespace
 
-TEST_F(WholeGame, PausedRightAfterStartTheGameWaitsThenPlaysOnToTheEnd) {
+TEST_F(WholeGame, PausedRightAfterStartOrByLosingTheFocusTheGameWaitsForP) {
     launched = std::chrono::steady_clock::now();
     GameProcess game(tree.runDir(), {{"VANTREL_AUDIO", "silent"}});
     window = GameWindow::find(game.pid(), fpsTitle, 30000);
@@ -503,7 +503,19 @@ TEST_F(WholeGame, PausedRightAfterStartTheGameWaitsThenPlaysOnToTheEnd) {
     window.key("p");
     Screenshot playing = waitForScreen("pause-4-playing", heartsShown, 30s);
     EXPECT_FALSE(pauseShown(playing)) << "PAUSED still shown after the second P";
-    Screenshot over = waitForScreen("pause-5-game-over", gameOverShown, 120s);
+
+    GameWindow::takeFocusAway();
+    Screenshot away = waitForScreen("pause-5-focus-lost", pauseShown, 30s);
+    ASSERT_TRUE(pauseShown(away)) << "losing the focus did not pause the game";
+    window.focus();
+    const double focusedAt = clock();
+    while (clock() < focusedAt + 2.0) {
+        Screenshot back = waitForScreen("pause-6-focus-back", pauseShown, 1s);
+        ASSERT_TRUE(pauseShown(back)) << "the focus coming back resumed the game";
+    }
+
+    window.key("p");
+    Screenshot over = waitForScreen("pause-7-game-over", gameOverShown, 120s);
     ASSERT_TRUE(gameOverShown(over)) << "no game over after playing on";
 
     window.key("Escape");
