@@ -8,6 +8,7 @@
 #include "scenes/betweenplanets.h"
 #include "scenes/gameplaymenu.h"
 #include "scenes/losescreen.h"
+#include "text/text.h"
 #include "world/hexcorner.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
@@ -326,7 +327,6 @@ TEST_F(PlaySceneTest, PausedFramesShowThePlayAndTheNoticeInTheMiddle) {
     };
     auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     auto red = [](const unsigned char* p) { return p[0] > 150 && p[1] < 100 && p[2] < 100; };
-    auto lit = [](const unsigned char* p) { return p[0] + p[1] + p[2] > 60; };
 
     placeShip(-100.0f, -60.0f); // nothing of the maze in view
     play().update();
@@ -354,21 +354,25 @@ TEST_F(PlaySceneTest, PausedFramesShowThePlayAndTheNoticeInTheMiddle) {
         else
             EXPECT_GT(ink, 3) << "glyph " << k;
     }
-    // Around the notice the frame is the frame of play: the ship, the maze and the hearts.
-    const glm::vec2 notice(7.0f, 2.2f);
-    auto outsideNotice = [&](const std::vector<unsigned char>& frame) {
-        std::vector<unsigned char> rest = frame;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                if (std::fabs(x * 20.0f / width - 10.0f) < notice.x / 2 &&
-                    std::fabs(y * 10.0f / height - 5.0f + 0.5f) < notice.y / 2)
-                    std::fill_n(&rest[(static_cast<size_t>(y) * width + x) * 4], 4, 0);
-        return rest;
-    };
-    EXPECT_TRUE(outsideNotice(paused) == outsideNotice(playing));
-    EXPECT_GT(count(playing, {0.0f, 3.0f}, {20.0f, 4.0f}, lit), 0) << "no ship above the notice";
     for (int heart = 0; heart < 3; heart++)
         EXPECT_GT(count(paused, {7.0f + heart, 4.5f}, {0.3f, 0.3f}, red), 10) << "heart " << heart;
+
+    // The paused frame is the frame of play with the two texts drawn over it.
+    pressP(play());
+    clearFrame();
+    play().render();
+    const struct {
+        const char* text;
+        float size, y;
+    } lines[] = {{"PAUSED", 1.0f, 0.0f}, {"P TO PLAY", 0.4f, -1.0f}};
+    for (const auto& line : lines) {
+        Text text("", line.size, line.size);
+        text.x = -line.size / 2;
+        text.y = line.y;
+        text.setText(line.text);
+        text.draw(guiCamera);
+    }
+    EXPECT_TRUE(readFrame() == paused);
 }
 
 using TransitionTest = PlaySceneTest;
