@@ -482,8 +482,13 @@ TEST_F(WholeGame, PausedRightAfterStartOrByLosingTheFocusTheGameWaitsForP) {
     ASSERT_TRUE(titleShown(title)) << "the title buttons are not drawn";
 
     clickAt(title, 0.0f, 0.0f);
+    // Typing moves the pointer into the window's corner; the game reads the pointer's position
+    // when it handles the release, so the key waits until the click has been taken.
+    auto titleGone = [](const Screenshot& s) { return !titleShown(s); };
+    ASSERT_TRUE(titleGone(waitForScreen("pause-2-started", titleGone, 30s)))
+        << "the click on start was not taken";
     window.key("p");
-    Screenshot first = waitForScreen("pause-2-paused", pausedWithThreeHearts, 30s);
+    Screenshot first = waitForScreen("pause-3-paused", pausedWithThreeHearts, 30s);
     ASSERT_TRUE(pausedWithThreeHearts(first)) << "no PAUSED over the game with three hearts";
 
     // Five seconds in which the ship would have reached the walls: the picture stands still.
@@ -491,7 +496,7 @@ TEST_F(WholeGame, PausedRightAfterStartOrByLosingTheFocusTheGameWaitsForP) {
     int shots = 0;
     Screenshot last = first;
     while (clock() < pausedAt + 5.0) {
-        const std::string path = keptPath("pause-3-still-paused", ".png").string();
+        const std::string path = keptPath("pause-4-still-paused", ".png").string();
         ASSERT_TRUE(window.screenshot(path));
         last = Screenshot(path);
         ASSERT_TRUE(pausedWithThreeHearts(last)) << "after " << seconds(clock() - pausedAt);
@@ -501,21 +506,22 @@ TEST_F(WholeGame, PausedRightAfterStartOrByLosingTheFocusTheGameWaitsForP) {
     EXPECT_TRUE(samePicture(first, last)) << "the paused game moved";
 
     window.key("p");
-    Screenshot playing = waitForScreen("pause-4-playing", heartsShown, 30s);
-    EXPECT_FALSE(pauseShown(playing)) << "PAUSED still shown after the second P";
+    auto playingOn = [](const Screenshot& s) { return heartCount(s) > 0 && !pauseShown(s); };
+    ASSERT_TRUE(playingOn(waitForScreen("pause-5-playing", playingOn, 30s)))
+        << "PAUSED still shown after the second P";
 
     GameWindow::takeFocusAway();
-    Screenshot away = waitForScreen("pause-5-focus-lost", pauseShown, 30s);
+    Screenshot away = waitForScreen("pause-6-focus-lost", pauseShown, 30s);
     ASSERT_TRUE(pauseShown(away)) << "losing the focus did not pause the game";
     window.focus();
     const double focusedAt = clock();
     while (clock() < focusedAt + 2.0) {
-        Screenshot back = waitForScreen("pause-6-focus-back", pauseShown, 1s);
+        Screenshot back = waitForScreen("pause-7-focus-back", pauseShown, 1s);
         ASSERT_TRUE(pauseShown(back)) << "the focus coming back resumed the game";
     }
 
     window.key("p");
-    Screenshot over = waitForScreen("pause-7-game-over", gameOverShown, 120s);
+    Screenshot over = waitForScreen("pause-8-game-over", gameOverShown, 120s);
     ASSERT_TRUE(gameOverShown(over)) << "no game over after playing on";
 
     window.key("Escape");
