@@ -65,6 +65,13 @@ static void keepLargeBlocksMapped() {
     mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
 }
 
+// A player who switches to another window must not lose lives meanwhile. Getting the focus back
+// does not resume: the player presses P.
+void windowFocusCallback(GLFWwindow*, int focused) {
+    if (!focused && activeScenes == std::vector<int>{1})
+        static_cast<GameplayMenu*>(scenes[1])->pause();
+}
+
 bool init() {
     keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
@@ -95,6 +102,7 @@ bool init() {
 
     glfwSetKeyCallback(window, keyCallback);
     glfwSetMouseButtonCallback(window, mouseButtonCallback);
+    glfwSetWindowFocusCallback(window, windowFocusCallback);
 
     scenes = {new StartupMenu(), new GameplayMenu(), nullptr, nullptr, nullptr};
     controllers = {new GameCameraController(), new AudioController()};
