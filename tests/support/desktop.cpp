@@ -159,7 +159,7 @@ bool Desktop::minimised(const std::string& window) const {
     return hasState(window, "_NET_WM_STATE_HIDDEN");
 }
 
-// Requests of the window manager specification, as a pager or the window's frame sends them.
+// EWMH requests, as a pager or the frame of the window sends them.
 void Desktop::sendToRoot(const std::string& window, const char* message, long a, long b,
                          long c) const {
     XEvent event{};
