@@ -41,12 +41,12 @@ void FramePacer::afterSwap() {
 // Swaps do not wait when the last frames, run without sleeping, took less time together than the
 // same number of refresh periods.
 void FramePacer::watchFreeFrame(Clock::time_point at) {
-    if (freeFrames == window + 1) {
-        std::rotate(freeFrameEnds, freeFrameEnds + 1, freeFrameEnds + window + 1);
+    if (freeFrames == watchedFrames + 1) {
+        std::rotate(freeFrameEnds, freeFrameEnds + 1, freeFrameEnds + watchedFrames + 1);
         freeFrames--;
     }
     freeFrameEnds[freeFrames++] = at;
-    if (freeFrames <= window || at - freeFrameEnds[0] >= waitingFrameFloor() * window)
+    if (freeFrames <= watchedFrames || at - freeFrameEnds[0] >= waitingFrameFloor() * watchedFrames)
         return;
     holding = true;
     heldFrames = 0;
@@ -54,8 +54,8 @@ void FramePacer::watchFreeFrame(Clock::time_point at) {
     // Count the frames just run as if they had been held, so no second shows them on top: the
     // next frame comes no sooner than a period for each frame since any of them.
     nextDeadline = at + period;
-    for (int i = 0; i < window; i++)
-        nextDeadline = std::max(nextDeadline, freeFrameEnds[i] + period * (window + 1 - i));
+    for (int i = 0; i < watchedFrames; i++)
+        nextDeadline = std::max(nextDeadline, freeFrameEnds[i] + period * (watchedFrames + 1 - i));
     freeFrames = 0;
 }
 

@@ -25,7 +25,7 @@ class FramePacer {
 
   private:
     // Frames whose lengths decide that swaps do not wait.
-    static constexpr int window = 8;
+    static constexpr int watchedFrames = 8;
 
     static void defaultSleepUntil(Clock::time_point until);
     void watchFreeFrame(Clock::time_point now);
@@ -36,7 +36,7 @@ class FramePacer {
     SleepUntil sleepUntil;
     std::chrono::nanoseconds period{};
     // Ends of the last frames that ran without a sleep of ours, oldest first.
-    Clock::time_point freeFrameEnds[window + 1]{};
+    Clock::time_point freeFrameEnds[watchedFrames + 1]{};
     int freeFrames = 0;
     Clock::time_point lastReturn{};
     Clock::time_point nextDeadline{};
