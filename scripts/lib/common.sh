@@ -5,7 +5,7 @@ VANTREL_PACKAGES=(
   libglfw3-dev libglew-dev libglm-dev libstb-dev libgl-dev libgl1-mesa-dri
   libopenal-dev libsndfile1-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick openbox
   clang-14 libclang-rt-14-dev llvm valgrind
 )
 

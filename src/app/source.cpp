@@ -4,6 +4,7 @@
 #include "app/framepacer.h"
 #include "app/globals.h"
 #include "app/registry.h"
+#include "app/windowmonitor.h"
 #include "audio/audiocontroller.h"
 #include "audio/soundbank.h"
 #include "audio/yse.h"
@@ -32,7 +33,8 @@ static unsigned int lastFrameTimeMs = 0;
 
 static bool hasGameFolders(const fs::path& dir) {
     std::error_code error;
-    return fs::is_directory(dir / "../shaders", error) && fs::is_directory(dir / "../assets", error);
+    return fs::is_directory(dir / "../shaders", error) &&
+           fs::is_directory(dir / "../assets", error);
 }
 
 void enterGameFolder() {
@@ -121,7 +123,8 @@ float getFPS() {
 }
 
 int titleRate(float fps) {
-    if (!std::isfinite(fps) || std::fabs(fps) >= static_cast<float>(std::numeric_limits<int>::max()))
+    if (!std::isfinite(fps) ||
+        std::fabs(fps) >= static_cast<float>(std::numeric_limits<int>::max()))
         return 0;
     return static_cast<int>(fps);
 }
@@ -157,17 +160,14 @@ void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePac
     }
 }
 
-static int refreshRate() {
-    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-    return mode && mode->refreshRate > 0 ? mode->refreshRate : 60;
-}
-
 void runFrameLoop() {
     std::ostringstream titleStream;
     unsigned int frameIndex = 0;
-    FramePacer pacer(refreshRate());
+    FramePacer pacer(refreshRateOf(monitorOf(window)));
     while (!glfwWindowShouldClose(window)) {
+        // The window may have moved to another monitor, or gone fullscreen on one.
+        if (frameIndex % 20 == 0)
+            pacer.setRefreshRate(refreshRateOf(monitorOf(window)));
         runFrame(frameIndex, titleStream, &pacer);
         frameIndex++;
     }
