@@ -4,11 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
 
 const char* const scoreFilePath = "../assets/scores.txt";
 
@@ -49,28 +53,89 @@ static bool writeAll(int fd, const std::string& contents) {
     return true;
 }
 
-// Writes the whole file under a temporary name and only then swaps it in, so an interrupted or
-// failed write never leaves a truncated table behind. Returns 0 or the error of the first step
-// that failed.
-static int replaceFileContents(const std::string& path, const std::string& contents) {
-    const std::string temporary = path + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
+// Writes, flushes to disk and closes; returns 0 or the error of the first step that failed.
+static int writeAndClose(int fd, const std::string& contents) {
     int error = 0;
     if (!writeAll(fd, contents) || fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
+    return error;
+}
+
+// The file a path names once its symbolic links are followed, so that a link stays a link and
+// its target gets the table. A link that points nowhere names the file to create.
+static fs::path linkTarget(const fs::path& path) {
+    fs::path target = path;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, error); hops++) {
+        fs::path next = fs::read_symlink(target, error);
+        if (error)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+constexpr int noTemporaryFile = -1;
+
+// Writes the whole file under a temporary name beside it and only then swaps it in, so an
+// interrupted or failed write never leaves a truncated table behind. The new file takes the
+// old one's owner and mode. Returns noTemporaryFile when the folder or the owner does not allow
+// that, otherwise 0 or the error of the first step that failed.
+static int replaceThroughTemporary(const fs::path& target, const std::string& contents,
+                                   const struct stat* old) {
+    const std::string temporary = target.string() + ".tmp";
+    unlink(temporary.c_str()); // left over from a save that was cut short
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return noTemporaryFile;
+    if (old &&
+        (fchown(fd, old->st_uid, old->st_gid) != 0 || fchmod(fd, old->st_mode & 07777) != 0)) {
+        close(fd);
+        unlink(temporary.c_str());
+        return noTemporaryFile;
+    }
+    int error = writeAndClose(fd, contents);
+    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0)
         unlink(temporary.c_str());
     return error;
 }
 
+static int writeInPlace(const fs::path& target, const std::string& contents) {
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    return writeAndClose(fd, contents);
+}
+
+// An existing file must itself open for writing: a read-only table is never replaced, even in a
+// folder that would allow it.
+static int openableForWriting(const fs::path& target) {
+    int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    return 0;
+}
+
+// Returns 0 or the error that kept the table from being written.
+static int writeScoreFile(const fs::path& path, const std::string& contents) {
+    const fs::path target = linkTarget(path);
+    struct stat old {};
+    bool exists = stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (int error = openableForWriting(target))
+            return error;
+    }
+    int error = replaceThroughTemporary(target, contents, exists ? &old : nullptr);
+    return error == noTemporaryFile ? writeInPlace(target, contents) : error;
+}
+
 bool saveScores(const ScoreTable& entries) {
-    int error = replaceFileContents(scoreFilePath, formatScores(entries));
+    int error = writeScoreFile(scoreFilePath, formatScores(entries));
     if (error == 0)
         return true;
     std::cerr << "Could not write " << scoreFilePath << ": " << std::strerror(error) << std::endl;
