@@ -1,6 +1,7 @@
 #include "scenes/scorefile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,10 +32,24 @@ void loadScores(ScoreTable& entries, std::istream& in) {
                      [](const ScoreEntry& a, const ScoreEntry& b) { return a.score > b.score; });
 }
 
-static std::string formatScores(const ScoreTable& entries) {
+bool readsToTheEnd(std::istream& in) {
+    std::string name;
+    int score = 0;
+    while (in >> name) {
+        if (!(in >> score))
+            return false;
+    }
+    return in.eof() && !in.bad();
+}
+
+std::string formatScores(const ScoreTable& entries) {
     std::string contents;
-    for (const ScoreEntry& entry : entries)
+    for (const ScoreEntry& entry : entries) {
+        // A leading digit would run into the score before it; the reader skips the space.
+        if (!contents.empty() && std::isdigit(static_cast<unsigned char>(entry.name[0])))
+            contents += ' ';
         contents += entry.name + " " + std::to_string(entry.score);
+    }
     return contents;
 }
 
@@ -121,14 +136,36 @@ static int openableForWriting(const fs::path& target) {
     return 0;
 }
 
+static bool damaged(const fs::path& target) {
+    std::ifstream in(target, std::ios::binary);
+    return in && !readsToTheEnd(in);
+}
+
+// Keeps a table that does not read back beside it before the save replaces it: the player or a
+// tool may still recover the scores. Returns 0 or the error that kept it from being copied.
+static int keepDamaged(const std::string& shownPath, const fs::path& target) {
+    const fs::path kept = target.string() + ".bad";
+    std::error_code error;
+    fs::copy_file(target, kept, fs::copy_options::overwrite_existing, error);
+    if (error)
+        return error.value();
+    std::cerr << shownPath << " does not read as a score table; kept it as " << kept.string()
+              << std::endl;
+    return 0;
+}
+
 // Returns 0 or the error that kept the table from being written.
-static int writeScoreFile(const fs::path& path, const std::string& contents) {
+static int writeScoreFile(const std::string& path, const std::string& contents) {
     const fs::path target = linkTarget(path);
     struct stat old {};
     bool exists = stat(target.c_str(), &old) == 0;
     if (exists) {
         if (int error = openableForWriting(target))
             return error;
+        if (damaged(target)) {
+            if (int error = keepDamaged(path, target))
+                return error;
+        }
     }
     int error = replaceThroughTemporary(target, contents, exists ? &old : nullptr);
     return error == noTemporaryFile ? writeInPlace(target, contents) : error;
