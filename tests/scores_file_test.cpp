@@ -288,10 +288,26 @@ template <typename Action> void withReadOnlyAssets(const ScratchTree& tree, Acti
     fs::permissions(tree.assets(), fs::perms::owner_write, fs::perm_options::add);
 }
 
+// Neither the file nor its folder can be written: the table goes to the player's own data
+// folder, and where that cannot be made either the save fails. The shared file stays as it was.
 TEST_F(ScoreFileTest, ReadOnlyFolderKeepsTheOldFile) {
     const std::string old = "OLD 5" + defaultRecords(19);
     writeScores(old);
-    withReadOnlyAssets(tree, [&] { expectFailedSave(tableOf({{"NEW", 9}})); });
+    const fs::path dataHome = tree.root() / "data";
+    fs::create_directory(dataHome);
+    fs::permissions(dataHome, fs::perms::all);
+    const fs::path ownTable = dataHome / "vantrel" / "scores.txt";
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    withReadOnlyAssets(tree, [&] { EXPECT_TRUE(saveScores(tableOf({{"NEW", 9}}))); });
+    EXPECT_EQ(ScratchTree::readFile(ownTable), "NEW 9" + defaultRecords(19));
+
+    fs::remove_all(dataHome / "vantrel");
+    fs::permissions(dataHome, fs::perms::owner_all);
+    testing::internal::CaptureStderr();
+    withReadOnlyAssets(tree, [&] { EXPECT_FALSE(saveScores(tableOf({{"NEW", 9}}))); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could not write " + ownTable.string() + ": Permission denied\n");
+    unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(readScores(), old);
     EXPECT_TRUE(strayFiles().empty());
 }

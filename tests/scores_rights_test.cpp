@@ -1,5 +1,6 @@
-// Saving the table as an ordinary player would: root writes whatever the modes say, so each save
-// runs in a child process under the unprivileged user and group 65534.
+// Saving and reading the table as an ordinary player would: root writes whatever the modes say,
+// so each save runs in a child process under the unprivileged user and group 65534, with a data
+// folder of its own (XDG_DATA_HOME) for the case where the shared table cannot be written.
 #include "scenes/scorefile.h"
 
 #include "scratchtree.h"
@@ -8,6 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,31 +27,65 @@ namespace {
 
 constexpr uid_t player = 65534;
 
-struct SaveResult {
-    bool saved = false;
+struct PlayerResult {
+    bool done = false;
+    std::string output;
     std::string errors;
 };
 
-// Saves `table` from the scratch tree's run/ folder as the player, with a umask of 022.
-SaveResult saveAsPlayer(const ScratchTree& tree, const ScoreTable& table) {
-    const fs::path errorsFile = tree.root() / "errors.txt";
+using Environment = std::map<std::string, std::string>;
+
+// Runs `action` from the scratch tree's run/ folder as the player, with a umask of 022 and the
+// given environment variables (unset where empty); `done` is what it returned.
+PlayerResult asPlayer(const ScratchTree& tree, const Environment& env,
+                      const std::function<bool()>& action) {
+    const fs::path outputFile = tree.root() / "output.txt", errorsFile = tree.root() / "errors.txt";
+    int outputFd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     int errorsFd = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     pid_t child = fork();
     if (child == 0) {
+        dup2(outputFd, STDOUT_FILENO);
         dup2(errorsFd, STDERR_FILENO);
         umask(022);
+        for (const auto& [name, value] : env) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
         if (setgroups(0, nullptr) != 0 || setgid(player) != 0 || setuid(player) != 0)
             _exit(2);
-        _exit(saveScores(table) ? 0 : 1);
+        bool done = action();
+        std::cout.flush();
+        _exit(done ? 0 : 1);
     }
+    close(outputFd);
     close(errorsFd);
     int status = 0;
     waitpid(child, &status, 0);
-    SaveResult result;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "could not become the player";
-    result.saved = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    PlayerResult result;
+    result.done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.output = ScratchTree::readFile(outputFile);
     result.errors = ScratchTree::readFile(errorsFile);
     return result;
+}
+
+PlayerResult saveAsPlayer(const ScratchTree& tree, const Environment& env,
+                          const ScoreTable& table) {
+    return asPlayer(tree, env, [&] { return saveScores(table); });
+}
+
+// The table the player's game reads, in the file's text.
+std::string loadAsPlayer(const ScratchTree& tree, const Environment& env) {
+    return asPlayer(tree, env,
+                    [] {
+                        ScoreTable table;
+                        loadScores(table);
+                        std::cout << formatScores(table);
+                        return true;
+                    })
+        .output;
 }
 
 void setOwnerAndMode(const fs::path& path, uid_t owner, mode_t mode) {
@@ -74,13 +112,16 @@ const std::string newText = [] {
     return text;
 }();
 
+// Where a save puts the table.
+enum class Goes { toTheFile, toThePlayersOwn, nowhere };
+
 struct RightsCase {
     const char* label;
     mode_t fileMode; // 0: there is no file
     uid_t fileOwner;
     mode_t folderMode; // of the folder holding the file, owned by the player
     bool throughLink;  // scores.txt is a link to the file in a folder of its own
-    bool saved;
+    Goes goes;
 };
 
 void PrintTo(const RightsCase& c, std::ostream* out) {
@@ -90,30 +131,43 @@ void PrintTo(const RightsCase& c, std::ostream* out) {
 constexpr uid_t root = 0;
 
 const RightsCase rightsCases[] = {
-    {"writable file in a read-only folder", 0644, player, 0555, false, true},
-    {"read-only file in a writable folder", 0444, player, 0755, false, false},
-    {"missing file in a writable folder", 0, player, 0755, false, true},
-    {"missing file in a read-only folder", 0, player, 0555, false, false},
-    {"private file keeps its mode", 0600, player, 0755, false, true},
-    {"group-writable file keeps its mode", 0664, player, 0755, false, true},
-    {"someone else's shared file keeps its owner", 0666, root, 0755, false, true},
-    {"someone else's private file", 0644, root, 0755, false, false},
-    {"link to a writable file", 0640, player, 0755, true, true},
-    {"link to a writable file in a read-only folder", 0644, player, 0555, true, true},
-    {"link to a read-only file", 0444, player, 0755, true, false},
-    {"link to a missing file", 0, player, 0755, true, true},
+    {"writable file in a read-only folder", 0644, player, 0555, false, Goes::toTheFile},
+    {"read-only file in a writable folder", 0444, player, 0755, false, Goes::nowhere},
+    {"read-only file in a read-only folder", 0444, player, 0555, false, Goes::toThePlayersOwn},
+    {"missing file in a writable folder", 0, player, 0755, false, Goes::toTheFile},
+    {"missing file in a read-only folder", 0, player, 0555, false, Goes::toThePlayersOwn},
+    {"private file keeps its mode", 0600, player, 0755, false, Goes::toTheFile},
+    {"group-writable file keeps its mode", 0664, player, 0755, false, Goes::toTheFile},
+    {"someone else's shared file keeps its owner", 0666, root, 0755, false, Goes::toTheFile},
+    {"someone else's private file", 0644, root, 0755, false, Goes::nowhere},
+    {"someone else's file in their folder", 0644, root, 0555, false, Goes::toThePlayersOwn},
+    {"link to a writable file", 0640, player, 0755, true, Goes::toTheFile},
+    {"link to a writable file in a read-only folder", 0644, player, 0555, true, Goes::toTheFile},
+    {"link to a read-only file", 0444, player, 0755, true, Goes::nowhere},
+    {"link to a missing file", 0, player, 0755, true, Goes::toTheFile},
 };
 
-class ScoreFileRights : public ::testing::TestWithParam<RightsCase> {
+// A scratch tree whose folders the player can reach, and a data folder of the player's own.
+class PlayerScratch {
   protected:
-    void SetUp() override {
+    PlayerScratch() {
         tree.enter();
-        ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
-        ASSERT_EQ(chmod(tree.runDir().c_str(), 0755), 0);
+        chmod(tree.root().c_str(), 0755);
+        chmod(tree.runDir().c_str(), 0755);
         fs::create_directory(tree.root() / "elsewhere");
+        fs::create_directory(dataHome());
+        lchown(dataHome().c_str(), player, player);
     }
 
     fs::path link() const { return tree.assets() / "scores.txt"; }
+    fs::path dataHome() const { return tree.root() / "data"; }
+    fs::path ownTable() const { return dataHome() / "vantrel" / "scores.txt"; }
+
+    ScratchTree tree;
+};
+
+class ScoreFileRights : public ::testing::TestWithParam<RightsCase>, protected PlayerScratch {
+  protected:
     fs::path file() const {
         return GetParam().throughLink ? tree.root() / "elsewhere" / "table" : link();
     }
@@ -129,8 +183,6 @@ class ScoreFileRights : public ::testing::TestWithParam<RightsCase> {
             }
         return stray;
     }
-
-    ScratchTree tree;
 };
 
 TEST_P(ScoreFileRights, SavesExactlyWhereTheFileCanBeWritten) {
@@ -148,24 +200,34 @@ TEST_P(ScoreFileRights, SavesExactlyWhereTheFileCanBeWritten) {
     if (c.fileMode != 0)
         before = statOf(file());
 
-    SaveResult result = saveAsPlayer(tree, newTable);
+    const Environment env = {{"XDG_DATA_HOME", dataHome().string()}};
+    PlayerResult result = saveAsPlayer(tree, env, newTable);
+    const std::string readBack = loadAsPlayer(tree, env);
 
     setOwnerAndMode(tree.assets(), player, 0755);
     setOwnerAndMode(file().parent_path(), player, 0755);
-    EXPECT_EQ(result.saved, c.saved) << result.errors;
-    if (c.saved) {
+    EXPECT_EQ(result.done, c.goes != Goes::nowhere) << result.errors;
+    EXPECT_EQ(fs::exists(ownTable()), c.goes == Goes::toThePlayersOwn);
+    if (c.goes == Goes::toThePlayersOwn) {
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(ScratchTree::readFile(ownTable()), newText);
+    }
+    if (c.goes == Goes::toTheFile) {
         EXPECT_EQ(result.errors, "");
         EXPECT_EQ(ScratchTree::readFile(file()), newText);
+    }
+    if (c.goes != Goes::nowhere) {
+        EXPECT_EQ(readBack, newText);
     } else {
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1);
         EXPECT_EQ(result.errors.rfind("Could not write ../assets/scores.txt: ", 0), 0u)
             << result.errors;
-        EXPECT_EQ(fs::exists(file()), c.fileMode != 0);
-        if (c.fileMode != 0) {
-            EXPECT_EQ(ScratchTree::readFile(file()), oldTable);
-        }
+    }
+    if (c.goes != Goes::toTheFile && c.fileMode != 0) {
+        EXPECT_EQ(ScratchTree::readFile(file()), oldTable);
     }
     EXPECT_EQ(fs::is_symlink(link()), c.throughLink);
+    EXPECT_EQ(fs::exists(file()), c.fileMode != 0 || c.goes == Goes::toTheFile);
     if (fs::exists(file())) {
         struct stat after = statOf(file());
         EXPECT_TRUE(S_ISREG(after.st_mode));
@@ -176,8 +238,55 @@ TEST_P(ScoreFileRights, SavesExactlyWhereTheFileCanBeWritten) {
     EXPECT_TRUE(strayFiles().empty());
 }
 
+struct OwnTableCase {
+    const char* label;
+    const char* dataHome; // relative to the scratch tree when it does not start with /
+    const char* home;
+    const char* ownTable;
+};
+
+const OwnTableCase ownTableCases[] = {
+    {"in XDG_DATA_HOME", "/data", "/home", "data/vantrel/scores.txt"},
+    {"in HOME without XDG_DATA_HOME", "", "/home", "home/.local/share/vantrel/scores.txt"},
+    {"in HOME when XDG_DATA_HOME is relative", "data", "/home",
+     "home/.local/share/vantrel/scores.txt"},
+};
+
+void PrintTo(const OwnTableCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class PlayersOwnTable : public ::testing::TestWithParam<OwnTableCase>, protected PlayerScratch {};
+
+// A table the player cannot write, as an installed game's: read until the player has their own.
+TEST_P(PlayersOwnTable, ReadsTheSharedTableUntilThePlayerHasTheirOwn) {
+    const OwnTableCase& c = GetParam();
+    ScratchTree::writeFile(link(), oldTable);
+    fs::create_directory(tree.root() / "home");
+    setOwnerAndMode(tree.root() / "home", player, 0755);
+    const std::string root = tree.root().string();
+    const Environment env = {
+        {"XDG_DATA_HOME", c.dataHome[0] == '/' ? root + c.dataHome : c.dataHome},
+        {"HOME", root + c.home}};
+
+    EXPECT_EQ(loadAsPlayer(tree, env), "OLD 5" + newText.substr(5));
+    PlayerResult result = saveAsPlayer(tree, env, newTable);
+    EXPECT_TRUE(result.done) << result.errors;
+    EXPECT_EQ(ScratchTree::readFile(tree.root() / c.ownTable), newText);
+    EXPECT_EQ(loadAsPlayer(tree, env), newText);
+    EXPECT_EQ(ScratchTree::readFile(link()), oldTable);
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, ScoreFileRights, testing::ValuesIn(rightsCases),
                          [](const testing::TestParamInfo<RightsCase>& info) {
+                             std::string name = info.param.label;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');
+                             return name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Each, PlayersOwnTable, testing::ValuesIn(ownTableCases),
+                         [](const testing::TestParamInfo<OwnTableCase>& info) {
                              std::string name = info.param.label;
                              std::replace_if(
                                  name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');

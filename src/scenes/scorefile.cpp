@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,36 @@ namespace fs = std::filesystem;
 
 const char* const scoreFilePath = "../assets/scores.txt";
 
+static bool writable(const fs::path& path) {
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The shared table serves wherever it or its folder can be written. A missing folder leaves it
+// in charge too, so that the save reports what is wrong with the game's own files.
+static bool sharedTableServes() {
+    const fs::path shared = scoreFilePath;
+    return writable(shared) || writable(shared.parent_path()) || errno == ENOENT;
+}
+
+// Where the shared table cannot be written (a game installed for every user), each player keeps
+// a table of their own in their data folder. Empty where the shared table serves.
+static fs::path playerTable() {
+    if (sharedTableServes())
+        return {};
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && dataHome[0] == '/')
+        return fs::path(dataHome) / "vantrel" / "scores.txt";
+    if (home && home[0] == '/')
+        return fs::path(home) / ".local" / "share" / "vantrel" / "scores.txt";
+    return {};
+}
+
 void loadScores(ScoreTable& entries) {
-    std::ifstream in(scoreFilePath, std::ios::binary);
+    const fs::path player = playerTable();
+    std::error_code error;
+    bool own = !player.empty() && fs::exists(player, error);
+    std::ifstream in(own ? player : fs::path(scoreFilePath), std::ios::binary);
     loadScores(entries, in);
 }
 
@@ -172,9 +201,14 @@ static int writeScoreFile(const std::string& path, const std::string& contents) 
 }
 
 bool saveScores(const ScoreTable& entries) {
-    int error = writeScoreFile(scoreFilePath, formatScores(entries));
+    const fs::path player = playerTable();
+    const std::string path = player.empty() ? scoreFilePath : player.string();
+    std::error_code ignored; // a folder that cannot be made fails the write below
+    if (!player.empty())
+        fs::create_directories(player.parent_path(), ignored);
+    int error = writeScoreFile(path, formatScores(entries));
     if (error == 0)
         return true;
-    std::cerr << "Could not write " << scoreFilePath << ": " << std::strerror(error) << std::endl;
+    std::cerr << "Could not write " << path << ": " << std::strerror(error) << std::endl;
     return false;
 }

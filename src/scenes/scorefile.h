@@ -5,7 +5,9 @@
 #include <istream>
 #include <string>
 
-// Where the table lives, relative to the working directory.
+// Where the table lives, relative to the working directory. Where neither the file nor its
+// folder can be written, each player's own table in $XDG_DATA_HOME/vantrel/ (by default
+// ~/.local/share/vantrel/) takes its place: read from there once it exists, written there.
 extern const char* const scoreFilePath;
 
 // Fills the table from the score file (defaults where it has no records), then sorts it,
