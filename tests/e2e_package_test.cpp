@@ -51,13 +51,14 @@ class Package : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
-        for (const fs::path& dir : {elsewhere(), home()}) {
-            fs::create_directory(dir);
+        for (const fs::path& dir : {home(), elsewhere()}) {
+            fs::create_directories(dir);
             ASSERT_EQ(chown(dir.c_str(), player, player), 0);
         }
     }
 
-    fs::path elsewhere() const { return tree.root() / "elsewhere"; }
+    // Deep enough that no shaders/ and assets/ folders stand beside it.
+    fs::path elsewhere() const { return tree.root() / "home" / "somewhere"; }
     fs::path home() const { return tree.root() / "home"; }
 
     // Builds the packages of the given cpack generator into the scratch tree.
@@ -119,6 +120,8 @@ class Package : public ::testing::Test {
         window.key("Escape");
         ASSERT_TRUE(game->waitForExit(60s)) << "still running after Escape";
         EXPECT_EQ(game->exitStatus(), 0) << game->standardError();
+        EXPECT_EQ(game->standardOutput().find("Did not find file"), std::string::npos)
+            << "the game's files were not found";
     }
 
     ScratchTree tree;
