@@ -277,6 +277,25 @@ TEST_P(PlayersOwnTable, ReadsTheSharedTableUntilThePlayerHasTheirOwn) {
     EXPECT_EQ(ScratchTree::readFile(link()), oldTable);
 }
 
+class DamagedTable : public ::testing::Test, protected PlayerScratch {};
+
+// A table that does not read back is never replaced before a copy of it is kept: where no copy
+// can be made beside it, the save fails and says why.
+TEST_F(DamagedTable, StaysWhereNoCopyCanBeMade) {
+    const std::string damaged = "ABC 50XYZ";
+    ScratchTree::writeFile(link(), damaged);
+    setOwnerAndMode(link(), player, 0644);
+    setOwnerAndMode(tree.assets(), player, 0555);
+    PlayerResult result = saveAsPlayer(tree, {{"XDG_DATA_HOME", dataHome().string()}}, newTable);
+    setOwnerAndMode(tree.assets(), player, 0755);
+    EXPECT_FALSE(result.done);
+    EXPECT_EQ(result.errors,
+              "Could not write ../assets/scores.txt: it does not read as a score table and "
+              "cannot be kept as ../assets/scores.txt.bad: Permission denied\n");
+    EXPECT_EQ(ScratchTree::readFile(link()), damaged);
+    EXPECT_FALSE(fs::exists(tree.assets() / "scores.txt.bad"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, ScoreFileRights, testing::ValuesIn(rightsCases),
                          [](const testing::TestParamInfo<RightsCase>& info) {
                              std::string name = info.param.label;

@@ -171,33 +171,38 @@ static bool damaged(const fs::path& target) {
 }
 
 // Keeps a table that does not read back beside it before the save replaces it: the player or a
-// tool may still recover the scores. Returns 0 or the error that kept it from being copied.
-static int keepDamaged(const std::string& shownPath, const fs::path& target) {
+// tool may still recover the scores. Where no copy can be made the table is not replaced. Returns
+// an empty text or why it could not be kept.
+static std::string keepDamaged(const std::string& shownPath, const fs::path& target) {
     const fs::path kept = target.string() + ".bad";
     std::error_code error;
     fs::copy_file(target, kept, fs::copy_options::overwrite_existing, error);
     if (error)
-        return error.value();
+        return "it does not read as a score table and cannot be kept as " + kept.string() + ": " +
+               error.message();
     std::cerr << shownPath << " does not read as a score table; kept it as " << kept.string()
               << std::endl;
-    return 0;
+    return "";
 }
 
-// Returns 0 or the error that kept the table from being written.
-static int writeScoreFile(const std::string& path, const std::string& contents) {
+// Returns an empty text or why the table could not be written.
+static std::string writeScoreFile(const std::string& path, const std::string& contents) {
     const fs::path target = linkTarget(path);
     struct stat old {};
     bool exists = stat(target.c_str(), &old) == 0;
     if (exists) {
         if (int error = openableForWriting(target))
-            return error;
+            return std::strerror(error);
         if (damaged(target)) {
-            if (int error = keepDamaged(path, target))
-                return error;
+            std::string failure = keepDamaged(path, target);
+            if (!failure.empty())
+                return failure;
         }
     }
     int error = replaceThroughTemporary(target, contents, exists ? &old : nullptr);
-    return error == noTemporaryFile ? writeInPlace(target, contents) : error;
+    if (error == noTemporaryFile)
+        error = writeInPlace(target, contents);
+    return error == 0 ? "" : std::strerror(error);
 }
 
 bool saveScores(const ScoreTable& entries) {
@@ -206,9 +211,9 @@ bool saveScores(const ScoreTable& entries) {
     std::error_code ignored; // a folder that cannot be made fails the write below
     if (!player.empty())
         fs::create_directories(player.parent_path(), ignored);
-    int error = writeScoreFile(path, formatScores(entries));
-    if (error == 0)
+    const std::string failure = writeScoreFile(path, formatScores(entries));
+    if (failure.empty())
         return true;
-    std::cerr << "Could not write " << path << ": " << std::strerror(error) << std::endl;
+    std::cerr << "Could not write " << path << ": " << failure << std::endl;
     return false;
 }
