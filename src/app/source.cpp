@@ -37,13 +37,21 @@ static bool hasGameFolders(const fs::path& dir) {
            fs::is_directory(dir / "../assets", error);
 }
 
+// Beside the binary in a build folder; in an installed tree the data folder's assets/ serves as
+// the working folder, from which "../shaders/" and "../assets/" resolve as well.
 void enterGameFolder() {
     if (hasGameFolders("."))
         return;
     std::error_code error;
     fs::path exeDir = fs::read_symlink("/proc/self/exe", error).parent_path();
-    if (!error && hasGameFolders(exeDir))
-        fs::current_path(exeDir, error);
+    if (error)
+        return;
+    for (const fs::path& dir : {exeDir, exeDir / VANTREL_DATA_FROM_BIN / "assets"}) {
+        if (hasGameFolders(dir)) {
+            fs::current_path(dir, error);
+            return;
+        }
+    }
 }
 
 static bool failStartup(const char* message) {
