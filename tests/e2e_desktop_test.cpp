@@ -1,5 +1,6 @@
 #include "desktop.h"
 #include "gameprocess.h"
+#include "gamescreens.h"
 #include "gamewindow.h"
 #include "scratchtree.h"
 #include "screenshot.h"
@@ -55,18 +56,6 @@ bool titleShown(const Screenshot& s) {
         return area > 0 && s.count(centre, size, test) > area * 6 / 10;
     };
     return covers({0, 0}, {3.4f, 0.6f}, isGreen) && covers({0, -1}, {5.2f, 0.5f}, isBlue);
-}
-
-// The hearts sit where guiCamera puts (7, 4.5), (8, 4.5) and (9, 4.5), filled from the left.
-int heartCount(const Screenshot& s) {
-    int hearts = 0;
-    for (float x : {7.0f, 8.0f, 9.0f}) {
-        glm::ivec2 p = s.toPixel(x, 4.5f);
-        if (!isRed(s.at(p.x, p.y)))
-            break;
-        hearts++;
-    }
-    return hearts;
 }
 
 bool playShown(const Screenshot& s) {
@@ -139,14 +128,7 @@ class DesktopGame : public testing::Test {
         fs::create_directories(dir);
         std::string path = (dir / ("desktop-" + step + ".png")).string();
         Screenshot last(path);
-        waitUntil(
-            [&] {
-                if (!window.screenshot(path))
-                    return false;
-                last = Screenshot(path);
-                return last.loaded() && seen(last);
-            },
-            timeout);
+        ::waitForScreen(window, path, seen, timeout, last);
         return last;
     }
 

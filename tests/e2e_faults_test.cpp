@@ -1,4 +1,5 @@
 #include "gameprocess.h"
+#include "gamescreens.h"
 #include "gamewindow.h"
 #include "scratchtree.h"
 #include "screenshot.h"
@@ -188,22 +189,6 @@ void PrintTo(const Fault& fault, std::ostream* out) {
     *out << fault.name;
 }
 
-bool greenTitleShown(const Screenshot& s) {
-    auto green = [](glm::ivec3 c) { return c.g > 150 && c.r < 150 && c.b < 150; };
-    return s.count({0, 4}, {7, 0.65f}, green) > 100;
-}
-
-// The title screen: its maze and buttons, without the table's title. Broken images or
-// shaders leave some of them out, never all.
-bool titleShown(const Screenshot& s) {
-    return !greenTitleShown(s) && s.count({0, 0}, {20, 10}, isLit) > 2000;
-}
-
-// The game-over screen: the table's title and the new row in red on top.
-bool gameOverShown(const Screenshot& s) {
-    return greenTitleShown(s) && s.count({-5, 2.5f}, {5.2f, 0.4f}, isRed) > 50;
-}
-
 int count(const std::string& text, const std::string& word) {
     int n = 0;
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
@@ -232,15 +217,7 @@ class GameFaults : public testing::TestWithParam<Fault> {
 
     // Takes screenshots until one shows what is looked for, or the time runs out.
     bool waitForScreen(bool (*seen)(const Screenshot&), std::chrono::seconds timeout) {
-        const std::string path = (tree.root() / "screen.png").string();
-        return waitUntil(
-            [&] {
-                if (!window.screenshot(path))
-                    return false;
-                shot = Screenshot(path);
-                return shot.loaded() && seen(shot);
-            },
-            timeout);
+        return ::waitForScreen(window, (tree.root() / "screen.png").string(), seen, timeout, shot);
     }
 
     void clickAt(float guiX, float guiY) {
@@ -249,21 +226,21 @@ class GameFaults : public testing::TestWithParam<Fault> {
     }
 
     void openTable() {
-        ASSERT_TRUE(waitForScreen(titleShown, 30s)) << "the title screen is not drawn";
+        ASSERT_TRUE(waitForScreen(titleScreenShown, 30s)) << "the title screen is not drawn";
         clickAt(0.0f, -1.0f);
-        ASSERT_TRUE(waitForScreen(greenTitleShown, 30s)) << "the high-score table did not open";
+        ASSERT_TRUE(waitForScreen(tableTitleShown, 30s)) << "the high-score table did not open";
         window.key("space");
-        ASSERT_TRUE(waitForScreen(titleShown, 30s)) << "the table did not close";
+        ASSERT_TRUE(waitForScreen(titleScreenShown, 30s)) << "the table did not close";
     }
 
     // The ship falls into the walls by itself and loses its three lives.
     void playToGameOver() {
-        ASSERT_TRUE(waitForScreen(titleShown, 30s)) << "the title screen is not drawn";
+        ASSERT_TRUE(waitForScreen(titleScreenShown, 30s)) << "the title screen is not drawn";
         clickAt(0.0f, 0.0f);
-        ASSERT_TRUE(waitForScreen(gameOverShown, 240s)) << "no game-over screen";
+        ASSERT_TRUE(waitForScreen(gameOverScreenShown, 240s)) << "no game-over screen";
         window.key("j e t");
         window.key("Return");
-        ASSERT_TRUE(waitForScreen(titleShown, 30s)) << "Enter did not return to the title";
+        ASSERT_TRUE(waitForScreen(titleScreenShown, 30s)) << "Enter did not return to the title";
     }
 
     // Starts the game and finds its window. A display busy with other tests can refuse a

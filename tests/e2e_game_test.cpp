@@ -1,4 +1,5 @@
 #include "gameprocess.h"
+#include "gamescreens.h"
 #include "gamewindow.h"
 #include "scratchtree.h"
 #include "screenshot.h"
@@ -304,18 +305,6 @@ bool titleShown(const Screenshot& s) {
     // Both buttons carry drawn pixels over most of their area.
     return s.count({0, 0}, {4, 1}, isLit) > 0.3 * s.width / 5 * s.height / 10 &&
            s.count({0, -1}, {6, 0.8f}, isLit) > 0.2 * s.width * 3 / 10 * s.height * 0.8 / 10;
-}
-
-// The hearts in the top right corner, one per life, filled from the left.
-int heartCount(const Screenshot& s) {
-    int hearts = 0;
-    for (float x : {7.0f, 8.0f, 9.0f}) {
-        glm::ivec2 p = s.toPixel(x, 4.5f);
-        if (!isRed(s.at(p.x, p.y)))
-            break;
-        hearts++;
-    }
-    return hearts;
 }
 
 bool heartsShown(const Screenshot& s) {

@@ -2,6 +2,7 @@
 // of the Debian package, each started from a folder of its own. The installed game runs as an
 // ordinary user (65534), whose rights are what keep the shared table from being written.
 #include "gameprocess.h"
+#include "gamescreens.h"
 #include "gamewindow.h"
 #include "scratchtree.h"
 #include "screenshot.h"
@@ -23,19 +24,6 @@ namespace {
 const char* const fpsTitle = "^Vantrel - \\(FPS: [0-9]+\\)$";
 const std::string appId = "io.github.vantrel.Vantrel";
 constexpr uid_t player = 65534;
-
-bool greenTitleShown(const Screenshot& s) {
-    auto green = [](glm::ivec3 c) { return c.g > 150 && c.r < 150 && c.b < 150; };
-    return s.count({0, 4}, {7, 0.65f}, green) > 100;
-}
-
-bool titleShown(const Screenshot& s) {
-    return !greenTitleShown(s) && s.count({0, 0}, {20, 10}, isLit) > 2000;
-}
-
-bool gameOverShown(const Screenshot& s) {
-    return greenTitleShown(s) && s.count({-5, 2.5f}, {5.2f, 0.4f}, isRed) > 50;
-}
 
 // Runs a shell command, its output going to the test's log; true when it succeeded.
 bool run(const std::string& command) {
@@ -94,26 +82,18 @@ class Package : public ::testing::Test {
     }
 
     bool waitForScreen(bool (*seen)(const Screenshot&), std::chrono::seconds timeout) {
-        const std::string path = (tree.root() / "screen.png").string();
-        return waitUntil(
-            [&] {
-                if (!window.screenshot(path))
-                    return false;
-                shot = Screenshot(path);
-                return shot.loaded() && seen(shot);
-            },
-            timeout);
+        return ::waitForScreen(window, (tree.root() / "screen.png").string(), seen, timeout, shot);
     }
 
     // The ship falls into the walls by itself and loses its three lives; then a name is typed.
     void playAGameAndSubmit(const std::string& keys) {
-        ASSERT_TRUE(waitForScreen(titleShown, 60s)) << "the title screen is not drawn";
+        ASSERT_TRUE(waitForScreen(titleScreenShown, 60s)) << "the title screen is not drawn";
         glm::ivec2 start = shot.toPixel(0.0f, 0.0f);
         window.click(start.x, start.y);
-        ASSERT_TRUE(waitForScreen(gameOverShown, 240s)) << "no game-over screen";
+        ASSERT_TRUE(waitForScreen(gameOverScreenShown, 240s)) << "no game-over screen";
         window.key(keys);
         window.key("Return");
-        ASSERT_TRUE(waitForScreen(titleShown, 60s)) << "Enter did not return to the title";
+        ASSERT_TRUE(waitForScreen(titleScreenShown, 60s)) << "Enter did not return to the title";
     }
 
     void quit() {
@@ -162,7 +142,7 @@ TEST_F(Package, ArchiveRunsWhereverItIsUnpacked) {
     const fs::path top = fs::directory_iterator(unpacked)->path();
 
     ASSERT_NO_FATAL_FAILURE(start(top / "bin" / "vantrel", false));
-    ASSERT_TRUE(waitForScreen(titleShown, 60s)) << "the title screen is not drawn";
+    ASSERT_TRUE(waitForScreen(titleScreenShown, 60s)) << "the title screen is not drawn";
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
@@ -186,7 +166,7 @@ TEST_F(Package, DebianPackageListsItsFilesAndLibraries) {
     const fs::path root = tree.root() / "debroot";
     ASSERT_TRUE(run("dpkg -x " + quoted(deb) + " " + quoted(root)));
     ASSERT_NO_FATAL_FAILURE(start(root / "usr/bin/vantrel", false));
-    ASSERT_TRUE(waitForScreen(titleShown, 60s)) << "the title screen is not drawn";
+    ASSERT_TRUE(waitForScreen(titleScreenShown, 60s)) << "the title screen is not drawn";
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
