@@ -62,37 +62,53 @@ std::time_t fixedSecond() {
     return 1700000000;
 }
 
-double processCpuMilliseconds() {
+double cpuMilliseconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Wall-clock time, and the CPU time of the whole process (the game's thread and the driver's
-// rasteriser threads), which a busy machine stretches far less than the wall clock.
+double processCpuMilliseconds() {
+    return cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double threadCpuMilliseconds() {
+    return cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Wall-clock time, the CPU time of the whole process (the game's thread and the driver's
+// rasteriser threads), which a busy machine stretches far less than the wall clock, and the CPU
+// time of the game's thread alone (its own work and the driver's work for its GL calls).
 class Stopwatch {
   public:
-    Stopwatch() : wallStart(Clock::now()), cpuStart(processCpuMilliseconds()) {}
+    Stopwatch()
+        : wallStart(Clock::now()), cpuStart(processCpuMilliseconds()),
+          threadStart(threadCpuMilliseconds()) {}
     double wallMilliseconds() const {
         return std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
     }
     double cpuMilliseconds() const { return processCpuMilliseconds() - cpuStart; }
+    double threadMilliseconds() const { return threadCpuMilliseconds() - threadStart; }
 
   private:
     Clock::time_point wallStart;
     double cpuStart;
+    double threadStart;
 };
 
 struct Samples {
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> thread;
 
     // Stops the watch; returns the wall time in seconds.
     double add(const Stopwatch& watch) {
+        const double threadMs = watch.threadMilliseconds();
         const double cpuMs = watch.cpuMilliseconds();
         const double wallMs = watch.wallMilliseconds();
         wall.push_back(wallMs);
         cpu.push_back(cpuMs);
+        thread.push_back(threadMs);
         return wallMs / 1000.0;
     }
 };
@@ -356,6 +372,7 @@ void reportTimes(benchmark::State& state, const Samples& frames, const Samples& 
     state.counters["ms_median"] = median;
     state.counters["ms_p95"] = percentile(frames.wall, 0.95);
     state.counters["cpu_ms_median"] = percentile(frames.cpu, 0.5);
+    state.counters["thread_cpu_ms_median"] = percentile(frames.thread, 0.5);
     if (!updates.wall.empty()) {
         state.counters["update_ms_median"] = percentile(updates.wall, 0.5);
         state.counters["update_ms_p95"] = percentile(updates.wall, 0.95);
@@ -370,6 +387,7 @@ void reportReference(benchmark::State& state, const Samples& frames, const Sampl
     state.counters["ref_ms_median"] = median;
     state.counters["ref_ms_p95"] = percentile(references.wall, 0.95);
     state.counters["ref_cpu_ms_median"] = percentile(references.cpu, 0.5);
+    state.counters["ref_thread_cpu_ms_median"] = percentile(references.thread, 0.5);
     state.counters["x_reference"] = percentile(frames.wall, 0.5) / median;
     state.counters["x_reference_cpu"] =
         percentile(frames.cpu, 0.5) / percentile(references.cpu, 0.5);
