@@ -167,18 +167,19 @@ void pointQuadAttributes() {
 }
 
 // One game prism mesh read back from its buffers, its triangles listed vertex by vertex as
-// (position, 0), (normal, 0) pairs and padded to meshVertices.
+// (position, 0), (normal, 0) pairs and padded to meshVertices. Read through the copy target, so
+// that no vertex array's index buffer changes.
 std::vector<glm::vec4> unrolledMesh(const VertexBuffer& vertexBuffer,
                                     const IndexBuffer& indexBuffer) {
     std::vector<uint32_t> indices(indexBuffer.getCount());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer.rendererID);
-    glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+    glBindBuffer(GL_COPY_READ_BUFFER, indexBuffer.rendererID);
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0,
                        static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data());
     GLint bytes = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.rendererID);
-    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    glBindBuffer(GL_COPY_READ_BUFFER, vertexBuffer.rendererID);
+    glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
     std::vector<float> vertices(static_cast<size_t>(bytes) / sizeof(float));
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, bytes, vertices.data());
     std::vector<glm::vec4> unrolled;
     for (int i = 0; i < meshVertices; i++) {
         const float* vertex = &vertices[6 * indices[std::min<size_t>(i, indices.size() - 1)]];
