@@ -1,14 +1,24 @@
 // Frames of every screen of the real shell, in one process: the whole frame (update, render and
 // swap, with the GL work finished) and the update phase alone, each against a frame that only
-// swaps, clears and polls. Then the memory the game holds after one and after 100 cleared mazes.
+// swaps, clears and polls, and against the least-work drawing of the same picture, timed
+// interleaved with the game's frames and checked pixel for pixel. Then the memory the game
+// holds after one and after 100 cleared mazes.
+
+#include "framedifference.h"
+#include "referencedrawlist.h"
+#include "referencerenderer.h"
 
 #include "app/globals.h"
 #include "app/registry.h"
 #include "app/source.h"
+#include "render/button.h"
+#include "render/guiimage.h"
 #include "scenes/betweenplanets.h"
 #include "scenes/gameplaymenu.h"
 #include "scenes/highscores.h"
 #include "scenes/losescreen.h"
+#include "scenes/startupmenu.h"
+#include "text/text.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
 #include "world/resourceblock.h"
@@ -41,42 +51,64 @@ constexpr int warmUpFrames = 30;
 constexpr int timedFrames = 300;
 constexpr int mazesToClear = 100;
 constexpr int drawnTransitionFrames = 10;
+constexpr int frameWidth = 1920;
+constexpr int frameHeight = 1080;
+// Rounding may differ by this much in a channel between the game's drawing and the reference's.
+constexpr int allowedChannelDifference = 1;
+// The width the high-score scene fills its rows to.
+constexpr int highScoresRowWidth = 13;
 
 std::time_t fixedSecond() {
     return 1700000000;
 }
 
-double processCpuMilliseconds() {
+double cpuMilliseconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Wall-clock time, and the CPU time of the whole process (the game's thread and the driver's
-// rasteriser threads), which a busy machine stretches far less than the wall clock.
+double processCpuMilliseconds() {
+    return cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double threadCpuMilliseconds() {
+    return cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Wall-clock time, the CPU time of the whole process (the game's thread and the driver's
+// rasteriser threads), which a busy machine stretches far less than the wall clock, and the CPU
+// time of the game's thread alone (its own work and the driver's work for its GL calls).
 class Stopwatch {
   public:
-    Stopwatch() : wallStart(Clock::now()), cpuStart(processCpuMilliseconds()) {}
+    Stopwatch()
+        : wallStart(Clock::now()), cpuStart(processCpuMilliseconds()),
+          threadStart(threadCpuMilliseconds()) {}
     double wallMilliseconds() const {
         return std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
     }
     double cpuMilliseconds() const { return processCpuMilliseconds() - cpuStart; }
+    double threadMilliseconds() const { return threadCpuMilliseconds() - threadStart; }
 
   private:
     Clock::time_point wallStart;
     double cpuStart;
+    double threadStart;
 };
 
 struct Samples {
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> thread;
 
     // Stops the watch; returns the wall time in seconds.
     double add(const Stopwatch& watch) {
+        const double threadMs = watch.threadMilliseconds();
         const double cpuMs = watch.cpuMilliseconds();
         const double wallMs = watch.wallMilliseconds();
         wall.push_back(wallMs);
         cpu.push_back(cpuMs);
+        thread.push_back(threadMs);
         return wallMs / 1000.0;
     }
 };
@@ -139,14 +171,32 @@ void gameFrame() {
     glFinish();
 }
 
-// The loop's own work with nothing updated or drawn: viewport, swap, clear, poll.
-void emptyFrame() {
-    glViewport(0, 0, 1920, 1080);
+// The loop's own work: viewport, swap, clear, poll.
+void startFrame() {
+    glViewport(0, 0, frameWidth, frameHeight);
     glfwSwapBuffers(window);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(50.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwPollEvents();
+}
+
+// The loop's own work with nothing updated or drawn.
+void emptyFrame() {
+    startFrame();
+    glFinish();
+}
+
+ReferenceRenderer* referenceRenderer = nullptr;
+ReferenceDrawList* referenceList = nullptr;
+
+// The loop's own work, then the current picture of the screen drawn the least-work way from
+// the game's objects as they stand.
+void referenceFrame(void (*gather)(ReferenceDrawList&)) {
+    startFrame();
+    referenceList->clear();
+    gather(*referenceList);
+    referenceRenderer->draw(*referenceList);
     glFinish();
 }
 
@@ -184,22 +234,65 @@ glm::vec2 densestSpot(const Maze& maze) {
     return best;
 }
 
-// A screen as the game builds it, and what puts it back where it is measured before each frame.
+// A screen as the game builds it, what puts it back where it is measured before each frame,
+// and what its render phase shows, for the reference to draw.
 struct Screen {
     void (*enter)();
     void (*prepare)();
+    void (*gather)(ReferenceDrawList&);
+    const char* name;
 };
+
+void gatherPlay(ReferenceDrawList& list) {
+    list.addMaze(*currentMaze, *gameCamera);
+    list.addShip(*playerShip, *gameCamera);
+    GUIimage heart = *static_cast<GameplayMenu*>(scenes[1])->heartImage;
+    for (int life = 0; life < 3 && life < playerShip->lives; life++) {
+        heart.position = glm::vec3(7.0f + static_cast<float>(life), 4.5f, heart.position.z);
+        list.addImage(heart, *guiCamera);
+    }
+}
+
+// The table of the two score screens: 20 rows in two columns, then the title.
+void gatherScoreRows(ReferenceDrawList& list, const ScoreTable& entries, int rowWidth,
+                     int highlightedRow) {
+    Text row("", 0.4f, 0.4f);
+    row.z = -5.0f;
+    for (int i = 0; i < scoreTableSize; i++) {
+        row.x = i < 10 ? -5.0f : 5.0f;
+        row.y = static_cast<float>(2.5 - 0.55 * (i % 10));
+        row.setText(scoreRowText(entries[i], rowWidth));
+        row.color = i == highlightedRow ? glm::vec3(1.0f, 0.2f, 0.2f) : glm::vec3(1.0f);
+        list.addText(row, *guiCamera);
+    }
+}
+
+void gatherScoresTitle(ReferenceDrawList& list) {
+    Text title("", 0.65f, 0.65f);
+    title.y = 4.0f;
+    title.z = -5.0f;
+    title.setText("HIGH SCORES");
+    title.color = glm::vec3(0.3f, 1.0f, 0.3f);
+    list.addText(title, *guiCamera);
+}
 
 glm::vec2 shipStart(0.0f, -30.0f);
 glm::vec2 denseSpot(0.0f);
 
-const Screen title{[] { setActiveScene(0); }, [] {}};
+const Screen title{[] { setActiveScene(0); }, [] {},
+                   [](ReferenceDrawList& list) {
+                       const StartupMenu& menu = *static_cast<StartupMenu*>(scenes[0]);
+                       list.addMaze(*menu.menuMaze, *gameCamera);
+                       list.addImage(*menu.startButton, *guiCamera);
+                       list.addImage(*menu.highScoresButton, *guiCamera);
+                   },
+                   "title"};
 
 const Screen firstMaze{[] {
                            replaceScene(1, new GameplayMenu());
                            setActiveScene(1);
                        },
-                       [] { placeShip(shipStart); }};
+                       [] { placeShip(shipStart); }, gatherPlay, "play_first_maze"};
 
 const Screen denseMaze{[] {
                            replaceScene(1, new GameplayMenu());
@@ -208,7 +301,7 @@ const Screen denseMaze{[] {
                            denseSpot = densestSpot(*currentMaze);
                            setActiveScene(1);
                        },
-                       [] { placeShip(denseSpot); }};
+                       [] { placeShip(denseSpot); }, gatherPlay, "play_dense_20x20"};
 
 const Screen transition{[] {
                             score = 123450;
@@ -219,7 +312,13 @@ const Screen transition{[] {
                             // Started again well before its 300th update builds the next maze.
                             if (static_cast<BetweenPlanets*>(scenes[3])->frames >= 250)
                                 replaceScene(3, new BetweenPlanets());
-                        }};
+                        },
+                        [](ReferenceDrawList& list) {
+                            const BetweenPlanets& scene = *static_cast<BetweenPlanets*>(scenes[3]);
+                            list.addImage(*scene.backgroundImage, *guiCamera);
+                            list.addText(scene.scoreText, *guiCamera);
+                        },
+                        "transition"};
 
 // The new score lands in the middle of the full table, its name still blank.
 const Screen gameOver{[] {
@@ -227,13 +326,39 @@ const Screen gameOver{[] {
                           replaceScene(2, new LoseScreen());
                           setActiveScene(2);
                       },
-                      [] {}};
+                      [] {},
+                      [](ReferenceDrawList& list) {
+                          const LoseScreen& scene = *static_cast<LoseScreen*>(scenes[2]);
+                          gatherScoreRows(list, scene.entries, scene.rowWidth, scene.newEntryIndex);
+                          Text label("", 0.7f, 0.7f);
+                          label.y = -4.0f;
+                          if (scene.newEntryIndex == -1) {
+                              label.setText("Back to Home");
+                              label.color = glm::vec3(0.3f, 1.0f, 0.4f);
+                          } else if (scene.nameComplete()) {
+                              label.setText("SUBMIT SCORE");
+                              label.color = glm::vec3(0.1f, 0.1f, 1.0f);
+                          } else {
+                              label.setText("ENTER NAME");
+                              label.color = glm::vec3(0.3f, 0.3f, 0.4f);
+                          }
+                          list.addText(label, *guiCamera);
+                          gatherScoresTitle(list);
+                      },
+                      "game_over_full_table"};
 
 const Screen highScores{[] {
                             replaceScene(4, new HighScores());
                             setActiveScene(4);
                         },
-                        [] {}};
+                        [] {},
+                        [](ReferenceDrawList& list) {
+                            const HighScores& scene = *static_cast<HighScores*>(scenes[4]);
+                            gatherScoreRows(list, scene.entries, highScoresRowWidth, -1);
+                            gatherScoresTitle(list);
+                            list.addImage(*scene.backButton, *guiCamera);
+                        },
+                        "high_scores"};
 
 std::vector<double> emptyFrameTimes;
 
@@ -247,12 +372,27 @@ void reportTimes(benchmark::State& state, const Samples& frames, const Samples& 
     state.counters["ms_median"] = median;
     state.counters["ms_p95"] = percentile(frames.wall, 0.95);
     state.counters["cpu_ms_median"] = percentile(frames.cpu, 0.5);
+    state.counters["thread_cpu_ms_median"] = percentile(frames.thread, 0.5);
     if (!updates.wall.empty()) {
         state.counters["update_ms_median"] = percentile(updates.wall, 0.5);
         state.counters["update_ms_p95"] = percentile(updates.wall, 0.95);
     }
     if (!emptyFrameTimes.empty())
         state.counters["x_baseline"] = median / percentile(emptyFrameTimes, 0.5);
+}
+
+void reportReference(benchmark::State& state, const Samples& frames, const Samples& references,
+                     const FrameDifference& difference) {
+    const double median = percentile(references.wall, 0.5);
+    state.counters["ref_ms_median"] = median;
+    state.counters["ref_ms_p95"] = percentile(references.wall, 0.95);
+    state.counters["ref_cpu_ms_median"] = percentile(references.cpu, 0.5);
+    state.counters["ref_thread_cpu_ms_median"] = percentile(references.thread, 0.5);
+    state.counters["x_reference"] = percentile(frames.wall, 0.5) / median;
+    state.counters["x_reference_cpu"] =
+        percentile(frames.cpu, 0.5) / percentile(references.cpu, 0.5);
+    state.counters["differing_pixels"] = static_cast<double>(difference.pixels);
+    state.counters["max_channel_difference"] = difference.maxChannel;
 }
 
 void baseline(benchmark::State& state) {
@@ -269,15 +409,33 @@ void baseline(benchmark::State& state) {
 }
 BENCHMARK(baseline)->Apply(timedRun);
 
+// The game's frame read back beside the reference's drawing of the same state.
+FrameDifference compareWithReference(const Screen& screen) {
+    screen.prepare();
+    gameFrame();
+    const std::vector<unsigned char> game = readBackBuffer(frameWidth, frameHeight);
+    referenceFrame(screen.gather);
+    const std::vector<unsigned char> reference = readBackBuffer(frameWidth, frameHeight);
+    return FrameDifference::between(game, reference, frameWidth);
+}
+
 void screenFrame(benchmark::State& state, const Screen* screen) {
     screen->enter();
     for (int i = 0; i < warmUpFrames; i++) {
         screen->prepare();
         gameFrame();
+        referenceFrame(screen->gather);
+    }
+    const FrameDifference difference = compareWithReference(*screen);
+    std::cerr << screen->name << " against the reference: " << difference.describe() << std::endl;
+    if (difference.maxChannel > allowedChannelDifference) {
+        state.SkipWithError(("the reference's picture differs: " + difference.describe()).c_str());
+        return;
     }
     const int livesBefore = playerShip->lives;
     const size_t pickupsBefore = currentMaze->blocks.size();
-    Samples frames, updates;
+    Samples frames, updates, references;
+    // Game and reference frames take turns, so that a change in the machine's load hits both.
     for (auto _ : state) {
         screen->prepare();
         const Stopwatch frameWatch;
@@ -288,6 +446,11 @@ void screenFrame(benchmark::State& state, const Screen* screen) {
         const Stopwatch updateWatch;
         updateActive();
         updates.add(updateWatch);
+
+        screen->prepare();
+        const Stopwatch referenceWatch;
+        referenceFrame(screen->gather);
+        references.add(referenceWatch);
     }
     if (screen == &denseMaze &&
         (playerShip->lives != livesBefore || currentMaze->blocks.size() != pickupsBefore)) {
@@ -295,6 +458,7 @@ void screenFrame(benchmark::State& state, const Screen* screen) {
         return;
     }
     reportTimes(state, frames, updates);
+    reportReference(state, frames, references, difference);
 }
 BENCHMARK_CAPTURE(screenFrame, title, &title)->Apply(timedRun);
 BENCHMARK_CAPTURE(screenFrame, play_first_maze, &firstMaze)->Apply(timedRun);
@@ -403,7 +567,16 @@ int main(int argc, char** argv) {
                                 std::to_string(width) + "x" + std::to_string(height));
     benchmark::AddCustomContext("gl_renderer",
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    benchmark::RunSpecifiedBenchmarks();
+    {
+        // Made after the game's meshes and glyphs, released while the context still exists.
+        ReferenceRenderer renderer;
+        ReferenceDrawList list;
+        referenceRenderer = &renderer;
+        referenceList = &list;
+        benchmark::RunSpecifiedBenchmarks();
+        referenceRenderer = nullptr;
+        referenceList = nullptr;
+    }
     benchmark::Shutdown();
     shutdown();
     return 0;

@@ -1,12 +1,17 @@
 #include "gltest.h"
 
 #include "app/globals.h"
+#include "render/guiimage.h"
 #include "render/shader.h"
 #include "render/texture.h"
+#include "render/texturedquad.h"
 #include "text/glyphset.h"
 #include "text/text.h"
 
 #include <GL/glew.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 
 #include <cctype>
 #include <string>
@@ -212,6 +217,36 @@ TEST_F(TextTest, DrawnTextIsTintedUprightAndInsideItsGlyphBoxes) {
         EXPECT_NEAR(brightest.g, colour.g * 255.0f, 2.0f);
         EXPECT_NEAR(brightest.b, colour.b * 255.0f, 2.0f);
     }
+}
+
+// An opaque image is drawn without blending; the glyphs drawn over it must blend again, so that
+// the image shows between the strokes of the letter instead of the glyph's clear texels.
+TEST_F(TextTest, GlyphsOverAnOpaqueImageShowItBetweenTheirStrokes) {
+    const unsigned char blue[] = {0, 0, 200};
+    ASSERT_TRUE(stbi_write_png("blue.png", 1, 1, 3, blue, 3));
+    Texture backgroundTexture("blue.png");
+    GUIimage background(glm::vec3(0.0f, 0.0f, -2.0f), quadShader, &backgroundTexture);
+    background.scale = glm::vec2(20.0f, 10.0f);
+    clearFrame();
+    background.draw(guiCamera);
+    Text text("", 2.0f, 2.0f);
+    text.x = -1.0f;
+    text.setText("TA");
+    text.color = glm::vec3(1.0f, 0.0f, 0.0f);
+    text.draw(guiCamera);
+    const std::vector<unsigned char> frame = readFrame();
+
+    // The glyph box of the T: x 256..320, y 144..216 of the 640 x 360 frame.
+    int red = 0, blueShows = 0;
+    for (int y = 144; y < 216; y++) {
+        for (int x = 256; x < 320; x++) {
+            const unsigned char* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
+            red += p[0] == 255 && p[2] == 0;
+            blueShows += p[0] == 0 && p[2] == 200;
+        }
+    }
+    EXPECT_GT(red, 200) << "the letter is drawn";
+    EXPECT_GT(blueShows, 1000) << "the image shows around the letter";
 }
 
 // The text shader tints by multiplying, so a glyph must be white with its shape in alpha; and

@@ -149,3 +149,26 @@ TEST_F(TextureTest, DestructionDeletesTheGLTexture) {
     delete texture;
     EXPECT_EQ(glIsTexture(id), GL_FALSE);
 }
+
+// Only an image with some alpha below 255 needs blending when it is drawn.
+TEST_F(TextureTest, TranslucentOnlyWhenSomePixelIsNotFullyOpaque) {
+    struct Case {
+        const char* name;
+        int channels;
+        std::vector<unsigned char> pixels; // two pixels
+        bool translucent;
+    };
+    const Case cases[] = {
+        {"rgb.png", 3, {10, 20, 30, 40, 50, 60}, false},
+        {"opaque.png", 4, {10, 20, 30, 255, 40, 50, 60, 255}, false},
+        {"nearly.png", 4, {10, 20, 30, 255, 40, 50, 60, 254}, true},
+        {"clear.png", 4, {10, 20, 30, 0, 40, 50, 60, 255}, true},
+        {"grey-alpha.png", 2, {128, 255, 128, 100}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(stbi_write_png(c.name, 2, 1, c.channels, c.pixels.data(), 2 * c.channels));
+        EXPECT_EQ(Texture(c.name).translucent, c.translucent);
+    }
+    EXPECT_FALSE(Texture("").translucent) << "an empty texture samples as opaque black";
+}

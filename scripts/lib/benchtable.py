@@ -1,17 +1,18 @@
-"""Prints scripts/bench's one table from the two benchmark reports and the driver's figures.
+"""Prints scripts/bench's one table from the benchmark reports and the driver's figures.
 
-Usage: benchtable.py FRAMES_JSON MEMORY_JSON WORLD_JSON DRIVER_FILE
-The driver file holds "key value" lines (start-up, shutdown and memory of the real binary).
+Usage: benchtable.py FRAMES_JSON SINGLE_CORE_FRAMES_JSON MEMORY_JSON WORLD_JSON DRIVER_FILE
+The driver file holds "key value" lines (start-up, shutdown and memory of the real binary, and
+the start-up of the platform alone).
 """
 
 import json
 import sys
 
 FRAME_LIMIT_MS = 1000.0 / 60.0
-BASELINE_FACTOR = 2.5
+REFERENCE_FACTOR = 1.25
 UPDATE_LIMIT_MS = 0.5
-STARTUP_LIMIT_MS = 500.0
 MEMORY_GROWTH_PCT = 5.0
+COLUMNS = 10
 
 SCREENS = [
     ("title", "title"),
@@ -52,28 +53,47 @@ def verdict(ok):
     return "met" if ok else "MISSED"
 
 
-def frame_rows(runs):
+def row(*cells):
+    return list(cells) + [""] * (COLUMNS - len(cells))
+
+
+def single_core(run):
+    """The frame's median with one rasteriser thread, and its ratio to the reference's."""
+    if not run:
+        return ""
+    if run.get("error_occurred"):
+        return "error"
+    text = ms(run["ms_median"])
+    if "x_reference" in run:
+        text += f", x {run['x_reference']:.2f}"
+    return text
+
+
+def frame_rows(runs, single_runs):
     rows = []
     base = runs.get("baseline")
     if base:
-        rows.append(["frame: baseline (swap, clear, poll)", ms(base["ms_median"]),
-                     ms(base["ms_p95"]), ms(base["cpu_ms_median"]), "", "1.00", "", ""])
+        rows.append(row("frame: baseline (swap, clear, poll)", ms(base["ms_median"]),
+                        ms(base["ms_p95"]), ms(base["cpu_ms_median"]), "", "1.00", "", "", "",
+                        single_core(single_runs.get("baseline"))))
     for key, label in SCREENS:
         run = runs.get("screenFrame/" + key)
         if not run:
             continue
         if run.get("error_occurred"):
-            rows.append(["frame: " + label, "error: " + run.get("error_message", ""),
-                         "", "", "", "", "", ""])
+            rows.append(row("frame: " + label, "error: " + run.get("error_message", "")))
             continue
-        median, ratio, update = run["ms_median"], run.get("x_baseline", 0.0), run["update_ms_median"]
-        ok = median <= FRAME_LIMIT_MS and ratio <= BASELINE_FACTOR
-        goal = f"<= {FRAME_LIMIT_MS:.1f} ms, <= {BASELINE_FACTOR}x"
+        median, update = run["ms_median"], run["update_ms_median"]
+        reference = run["x_reference"]
+        ok = median <= FRAME_LIMIT_MS and reference <= REFERENCE_FACTOR
+        goal = f"<= {FRAME_LIMIT_MS:.1f} ms, x reference <= {REFERENCE_FACTOR}"
         if key.startswith("play"):
             ok = ok and update < UPDATE_LIMIT_MS
             goal += f", update < {UPDATE_LIMIT_MS} ms"
-        rows.append(["frame: " + label, ms(median), ms(run["ms_p95"]), ms(run["cpu_ms_median"]),
-                     f"{update * 1000:.0f} us", f"{ratio:.2f}", goal, verdict(ok)])
+        rows.append(row("frame: " + label, ms(median), ms(run["ms_p95"]),
+                        ms(run["cpu_ms_median"]), f"{update * 1000:.0f} us",
+                        f"{run.get('x_baseline', 0.0):.2f}", f"{reference:.2f}", goal,
+                        verdict(ok), single_core(single_runs.get("screenFrame/" + key))))
     return rows
 
 
@@ -81,8 +101,7 @@ def world_rows(runs):
     rows = []
     for name, run in runs.items():
         label = name.replace("/", " ")
-        rows.append(["world: " + label, duration(run["real_time"], run["time_unit"]),
-                     "", "", "", "", "", ""])
+        rows.append(row("world: " + label, duration(run["real_time"], run["time_unit"])))
     return rows
 
 
@@ -90,38 +109,46 @@ def driver_rows(driver, memory):
     rows = []
     if "startup_ms_median" in driver:
         startup = float(driver["startup_ms_median"])
-        rows.append(["binary: start-up to first frame (median of " + driver["runs"] + ")",
-                     ms(startup), "max " + ms(float(driver["startup_ms_max"])), "", "", "",
-                     f"< {STARTUP_LIMIT_MS:.0f} ms", verdict(startup < STARTUP_LIMIT_MS)])
-        rows.append(["binary: Escape to exit (median of " + driver["runs"] + ")",
-                     ms(float(driver["exit_ms_median"])), "max " + ms(float(driver["exit_ms_max"])),
-                     "", "", "", "", ""])
+        platform = float(driver["platform_startup_ms_median"])
+        reference = startup / platform
+        rows.append(row("binary: start-up to first frame (median of " + driver["runs"] + ")",
+                        ms(startup), "max " + ms(float(driver["startup_ms_max"])), "", "", "",
+                        f"{reference:.2f}", f"x reference <= {REFERENCE_FACTOR}",
+                        verdict(reference <= REFERENCE_FACTOR)))
+        rows.append(row("platform alone: start-up to first frame (median of " + driver["runs"] +
+                        ")", ms(platform)))
+        rows.append(row("binary: Escape to exit (median of " + driver["runs"] + ")",
+                        ms(float(driver["exit_ms_median"])),
+                        "max " + ms(float(driver["exit_ms_max"]))))
     if "peak_rss_mb" in driver:
-        rows.append(["binary: peak resident memory over a game (" + driver["game"] + ")",
-                     f"{float(driver['peak_rss_mb']):.1f} MB", "", "", "", "", "", ""])
+        rows.append(row("binary: peak resident memory over a game (" + driver["game"] + ")",
+                        f"{float(driver['peak_rss_mb']):.1f} MB"))
     if memory and not memory.get("error_occurred"):
         growth = memory["rss_growth_pct"]
-        rows.append(["in-process: resident after 1 -> 100 cleared mazes",
-                     f"{memory['rss_after_1_MB']:.1f} -> {memory['rss_after_100_MB']:.1f} MB",
-                     f"{growth:+.1f} %", "", "", "", f"within {MEMORY_GROWTH_PCT:.0f} %",
-                     verdict(abs(growth) <= MEMORY_GROWTH_PCT)])
-        rows.append(["in-process: allocated after 1 -> 100 cleared mazes",
-                     f"{memory['allocated_after_1_MB']:.1f} -> "
-                     f"{memory['allocated_after_100_MB']:.1f} MB", "", "", "", "", "", ""])
+        rows.append(row("in-process: resident after 1 -> 100 cleared mazes",
+                        f"{memory['rss_after_1_MB']:.1f} -> {memory['rss_after_100_MB']:.1f} MB",
+                        f"{growth:+.1f} %", "", "", "", "", f"within {MEMORY_GROWTH_PCT:.0f} %",
+                        verdict(abs(growth) <= MEMORY_GROWTH_PCT)))
+        rows.append(row("in-process: allocated after 1 -> 100 cleared mazes",
+                        f"{memory['allocated_after_1_MB']:.1f} -> "
+                        f"{memory['allocated_after_100_MB']:.1f} MB"))
     return rows
 
 
 def main():
     frame_context, frame_runs = medians(sys.argv[1])
-    _, memory_runs = medians(sys.argv[2])
-    _, world_runs = medians(sys.argv[3])
-    with open(sys.argv[4]) as f:
+    _, single_runs = medians(sys.argv[2])
+    _, memory_runs = medians(sys.argv[3])
+    _, world_runs = medians(sys.argv[4])
+    with open(sys.argv[5]) as f:
         driver = dict(line.split(None, 1) for line in f.read().splitlines() if line.strip())
     driver = {k: v.strip() for k, v in driver.items()}
     memory = memory_runs.get("clearedMazes")
 
-    rows = frame_rows(frame_runs) + world_rows(world_runs) + driver_rows(driver, memory)
-    header = ["measure", "median", "p95", "CPU", "update", "x baseline", "goal", "result"]
+    rows = (frame_rows(frame_runs, single_runs) + world_rows(world_runs) +
+            driver_rows(driver, memory))
+    header = ["measure", "median", "p95", "CPU", "update", "x baseline", "x reference", "goal",
+              "result", "single core"]
     print(f"Renderer: {frame_context.get('gl_renderer', '?')}, framebuffer "
           f"{frame_context.get('framebuffer', '?')}, {frame_context.get('num_cpus', '?')} CPUs; "
           f"load average at the start of the frame benchmark "
@@ -135,7 +162,11 @@ def main():
     print("median, p95: wall time of the whole frame (update, render, swap) with its GL work "
           "finished; CPU: median CPU time per frame of the whole process, the game's thread and "
           "the driver's rasteriser threads together; update: median of the update phase alone; "
-          "x baseline: median over the baseline frame's median of the same run.")
+          "x baseline: median over the baseline frame's median of the same run; x reference: "
+          "median over the median of the least-work drawing of the same picture (frames, timed "
+          "in turns with the game's) or of the platform alone (start-up, started in turns with "
+          "the binary); single core: the frame's median and x reference with llvmpipe held to "
+          "one rasteriser thread (LP_NUM_THREADS=1).")
 
 
 main()

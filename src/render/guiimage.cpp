@@ -19,7 +19,9 @@ glm::mat4 GUIimage::getModelMatrix() const {
     return model * glm::scale(glm::mat4(1.0f), glm::vec3(scale.x, scale.y, 1.0f));
 }
 
-IndexBuffer* GUIimage::getIb() const { return quadIndexBuffer; }
+IndexBuffer* GUIimage::getIb() const {
+    return quadIndexBuffer;
+}
 
 void GUIimage::setUniforms(Camera* camera) {
     glm::mat4 mvp = camera->getProjection() * camera->getView() * getModelMatrix();
@@ -34,5 +36,11 @@ void GUIimage::draw(Camera* camera) {
     quadVertexArray->bind();
     quadIndexBuffer->bind();
     shader->bind();
+    // Blending an opaque image changes no pixel but costs the rasteriser; prisms switch it off.
+    if (texture->translucent) {
+        guardedGLCall(glEnable(GL_BLEND));
+    } else {
+        guardedGLCall(glDisable(GL_BLEND));
+    }
     guardedGLCall(glDrawElements(GL_TRIANGLES, getIb()->getCount(), GL_UNSIGNED_INT, nullptr));
 }

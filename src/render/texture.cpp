@@ -6,6 +6,21 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
+#include <cstddef>
+
+namespace {
+
+bool anyAlphaBelowOpaque(const unsigned char* pixels, int width, int height) {
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; i++) {
+        if (pixels[4 * i + 3] != 255)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Texture::Texture(const std::string& path) : filePath(path) {
     stbi_set_flip_vertically_on_load(1);
     localBuffer = stbi_load(path.c_str(), &width, &height, &fileChannels, 4);
@@ -25,6 +40,7 @@ Texture::Texture(const std::string& path) : filePath(path) {
     guardedGLCall(glBindTexture(GL_TEXTURE_2D, rendererID));
 
     if (localBuffer) {
+        translucent = anyAlphaBelowOpaque(localBuffer, width, height);
         stbi_image_free(localBuffer);
         localBuffer = nullptr;
     }
@@ -33,7 +49,9 @@ Texture::Texture(const std::string& path) : filePath(path) {
     guardedGLCall(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
 }
 
-Texture::~Texture() { guardedGLCall(glDeleteTextures(1, &rendererID)); }
+Texture::~Texture() {
+    guardedGLCall(glDeleteTextures(1, &rendererID));
+}
 
 void Texture::bind(unsigned int slot) const {
     guardedGLCall(glActiveTexture(GL_TEXTURE0 + slot));

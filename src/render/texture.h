@@ -18,4 +18,6 @@ class Texture {
     int width = 0;
     int height = 0;
     int fileChannels = 0;
+    // Whether any pixel has an alpha below 255, so that drawing it needs blending.
+    bool translucent = false;
 };

@@ -52,6 +52,8 @@ void Sprite::draw(Camera* camera) {
     getVa()->bind();
     getIb()->bind();
     getShader()->bind();
+    // Prisms are opaque (alpha 1): blending them would change no pixel, only cost.
+    guardedGLCall(glDisable(GL_BLEND));
     guardedGLCall(glDrawElements(GL_TRIANGLES, getIb()->getCount(), GL_UNSIGNED_INT, nullptr));
 }
 
