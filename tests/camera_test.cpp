@@ -11,6 +11,25 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+// The two cameras as the program starts with them, before any scene has moved the game camera.
+TEST(CameraMatrices, BothCamerasStartWithTheirListedFields) {
+    const struct {
+        const char* name;
+        Camera* camera;
+        glm::vec3 position;
+    } cases[] = {{"game", gameCamera, {0.0f, 0.0f, 5.0f}}, {"gui", guiCamera, {0.0f, 0.0f, 0.0f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.camera->fovScale, 1.0f);
+        EXPECT_EQ(c.camera->position, c.position);
+        EXPECT_EQ(c.camera->front, glm::vec3(0.0f, 0.0f, -1.0f));
+        EXPECT_EQ(c.camera->fov, 35.0f);
+        EXPECT_EQ(c.camera->aspect, 1.7777778f);
+    }
+    EXPECT_NE(dynamic_cast<OrthoCamera*>(guiCamera), nullptr);
+    EXPECT_EQ(dynamic_cast<OrthoCamera*>(gameCamera), nullptr);
+}
+
 TEST(CameraMatrices, GameCameraProjectionIsTurnedHalfATurn) {
     glm::mat4 p = gameCamera->getProjection();
     EXPECT_NEAR(p[0][0], -0.12651874f, 1e-7f);
