@@ -135,3 +135,34 @@ TEST_F(ImageTest, OneUnitSquareCoversAFortiethByATenthOfTheWindow) {
     EXPECT_EQ(box.width(), width);
     EXPECT_EQ(box.height(), height);
 }
+
+// A picture is drawn upright and unmirrored, each quarter of it where it belongs: texture
+// coordinate v = 1 along the top edge of the quad, u = 1 along its right edge.
+TEST_F(ImageTest, PictureQuartersLandInTheirCorners) {
+    setUpSharedResources();
+    Texture quarters("");
+    // Rows bottom first: red, green, then blue, white.
+    const unsigned char pixels[16] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                      0,   0, 255, 255, 255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, quarters.rendererID);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    GUIimage image(glm::vec3(0, 0, -1), quadShader, &quarters);
+    image.scale = glm::vec2(16.0f, 8.0f);
+    clearFrame();
+    image.draw(guiCamera);
+    const struct {
+        const char* name;
+        float x, y; // near the corner, in guiCamera units
+        glm::u8vec4 color;
+    } corners[] = {{"bottom left", -7.0f, -3.5f, {255, 0, 0, 255}},
+                   {"bottom right", 7.0f, -3.5f, {0, 255, 0, 255}},
+                   {"top left", -7.0f, 3.5f, {0, 0, 255, 255}},
+                   {"top right", 7.0f, 3.5f, {255, 255, 255, 255}},
+                   {"top right, near the diagonal", 1.0f, 0.8f, {255, 255, 255, 255}},
+                   {"bottom left, near the diagonal", -1.0f, -0.8f, {255, 0, 0, 255}}};
+    for (const auto& c : corners) {
+        const int px = static_cast<int>((c.x + 10.0f) / 20.0f * width);
+        const int py = static_cast<int>((c.y + 5.0f) / 10.0f * height);
+        EXPECT_EQ(pixel(px, py), c.color) << c.name;
+    }
+}
