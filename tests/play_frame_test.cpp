@@ -4,6 +4,9 @@
 #include "app/registry.h"
 #include "audio/soundbank.h"
 #include "audio/yse.h"
+#include "render/guiimage.h"
+#include "render/texture.h"
+#include "render/texturedquad.h"
 #include "scenes/gameplaymenu.h"
 #include "world/hexcorner.h"
 #include "world/maze.h"
@@ -97,6 +100,37 @@ TEST_F(PlayFrameTest, WallHitPlaysTheExplosionTheGeneratorDraws) {
             EXPECT_EQ(SoundBank[s].isPlaying(), s == slot) << "slot " << s;
         for (int s = 0; s < 4; s++)
             SoundBank[s].pause();
+    }
+}
+
+// The frame shows the maze, the ship's six parts and one heart per life at the top right.
+TEST_F(PlayFrameTest, DrawsTheMazeTheShipAndAHeartPerLife) {
+    playerShip->position = glm::vec3(45.0f, -20.0f, 0.0f);
+    playerShip->update();
+    gameCamera->position = glm::vec3(45.0f, -10.0f, 30.0f);
+    for (int lives : {3, 2, 1, 0}) {
+        SCOPED_TRACE(testing::Message() << lives << " lives");
+        playerShip->lives = lives;
+        clearFrame();
+        play().render();
+        const std::vector<unsigned char> actual = readFrame();
+
+        clearFrame();
+        currentMaze->draw(gameCamera);
+        for (ShipPart& part : playerShip->parts)
+            part.prism->draw(gameCamera);
+        Texture heart("../assets/heart.png");
+        GUIimage image(glm::vec3(0.0f, 0.0f, -1.0f), quadShader, &heart);
+        image.scale = glm::vec2(0.7f, 0.7f);
+        for (int i = 0; i < lives; i++) {
+            image.position = glm::vec3(7.0f + i, 4.5f, -1.0f);
+            image.draw(guiCamera);
+        }
+        const std::vector<unsigned char> expected = readFrame();
+        int differing = 0;
+        for (size_t i = 0; i < actual.size(); i++)
+            differing += actual[i] != expected[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0);
     }
 }
 
