@@ -103,8 +103,9 @@ TEST_F(TitleSceneTest, ButtonsReactInsideTheirOwnAreaOnly) {
         }
         EXPECT_EQ(activeScenes, std::vector<int>{c.scene});
         EXPECT_EQ(scenes[1], waiting) << "start uses the play scene waiting in slot 1";
-        if (c.scene == 4)
+        if (c.scene == 4) {
             EXPECT_NE(dynamic_cast<HighScores*>(scenes[4]), nullptr);
+        }
     }
 }
 
