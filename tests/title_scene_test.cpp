@@ -109,6 +109,22 @@ TEST_F(TitleSceneTest, ButtonsReactInsideTheirOwnAreaOnly) {
     }
 }
 
+// A click through the scene reaches both buttons: each runs its action under the pointer.
+TEST_F(TitleSceneTest, ClicksReachBothButtons) {
+    const struct {
+        float x, y;
+        int scene;
+    } clicks[] = {{0.0f, 0.0f, 1}, {0.0f, -1.0f, 4}, {0.0f, 2.0f, 0}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(testing::Message() << "click at " << click.x << ", " << click.y);
+        setActiveScene(0);
+        moveCursor((click.x + 10.0f) / 20.0f * width, (5.0f - click.y) / 10.0f * height);
+        title().onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+        title().onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+        EXPECT_EQ(activeScenes, std::vector<int>{click.scene});
+    }
+}
+
 // Each visit builds a new table that reads the file as it is then.
 TEST_F(TitleSceneTest, HighScoresButtonReadsTheFileAfresh) {
     title().highScoresButton->clickAction();
