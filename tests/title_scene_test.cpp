@@ -53,6 +53,9 @@ TEST_F(TitleSceneTest, CameraHangsOverTheMiddleCellAndBobsWithTheFrames) {
     const glm::vec3 cell21 = title().menuMaze->cells[21]->position;
     ASSERT_EQ(title().menuMaze->columns, 6);
     ASSERT_EQ(title().menuMaze->rows, 6);
+    EXPECT_EQ(title().menuMaze->cellSize, 15.0f);
+    EXPECT_EQ(title().menuMaze->cornerScale, 0.4f);
+    EXPECT_NE(title().menuMaze, currentMaze) << "the title keeps a maze of its own";
     const struct {
         int frames;
         float height;
