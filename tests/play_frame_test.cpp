@@ -55,6 +55,22 @@ class PlayFrameTest : public WorldGLTest {
     glm::vec3 savedCamera;
 };
 
+// A new play scene brings the first maze and a fresh ship, and leaves the score alone.
+TEST_F(PlayFrameTest, ANewGameStartsWithTheFirstMazeAndAFreshShip) {
+    score = 77;
+    playerShip->lives = 1;
+    replaceScene(1, new GameplayMenu());
+    EXPECT_EQ(currentMaze->columns, 5);
+    EXPECT_EQ(currentMaze->rows, 3);
+    EXPECT_EQ(currentMaze->cellSize, 30.0f);
+    EXPECT_EQ(currentMaze->cornerScale, 0.4f);
+    EXPECT_EQ(playerShip->position, glm::vec3(0.0f, -30.0f, 0.0f));
+    EXPECT_EQ(playerShip->lives, 3);
+    EXPECT_EQ(playerShip->parts[0].prism->scale, glm::vec3(3.3f, 2.64f, 0.3f));
+    EXPECT_EQ(playerShip->parts[2].prism->scale, glm::vec3(2.0f, 1.2f, 0.3f));
+    EXPECT_EQ(score, 77);
+}
+
 // The camera follows the ship in x and y and keeps its height; the ship is lit from 4 above,
 // every cell from 10 above and every pickup from 5 above the ship.
 TEST_F(PlayFrameTest, CameraAndLightsFollowTheShip) {
