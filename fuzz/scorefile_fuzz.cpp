@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the high-score reader as a score file. The table it fills must hold
 // 20 records whose names are single tokens, sorted highest first, and it must match what a plain
 // re-reading of the same bytes gives, record for record and in the same order among equal scores.
+// The game's judgement of whether the bytes read as records to their end must match the plain
+// reading too, and the text the game would write for the table must read back as the same table.
 #include "scratchfile.h"
 
 #include "scenes/scorefile.h"
@@ -37,6 +39,16 @@ class ScoreText {
                score(record.score))
             read.push_back(record);
         return read;
+    }
+
+    // Whether the text is nothing but whole records, however many.
+    bool wholeRecords() {
+        ScoreEntry record;
+        for (skipSeparators(); at < text.size(); skipSeparators()) {
+            if (!name(record.name) || !score(record.score))
+                return false;
+        }
+        return true;
     }
 
   private:
@@ -104,6 +116,19 @@ static void checkSameAs(const ScoreTable& table, const ScoreTable& expected) {
     }
 }
 
+static void checkJudgedAlike(const std::string& path, const std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (readsToTheEnd(in) != ScoreText(text).wholeRecords())
+        fail("damage judged unlike a plain reading of the file", -1);
+}
+
+static void checkWrittenReadsBack(const ScoreTable& table) {
+    const std::string written = formatScores(table);
+    if (!ScoreText(written).wholeRecords())
+        fail("the written table does not read to its end", -1);
+    checkSameAs(table, expectedTable(written));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ScratchFile file("vantrel-scores");
     file.write(data, size);
@@ -113,7 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ifstream in(file.path(), std::ios::binary);
     loadScores(table, in);
 
+    const std::string text(reinterpret_cast<const char*>(data), size);
     checkShape(table);
-    checkSameAs(table, expectedTable(std::string(reinterpret_cast<const char*>(data), size)));
+    checkSameAs(table, expectedTable(text));
+    checkJudgedAlike(file.path(), text);
+    checkWrittenReadsBack(table);
     return 0;
 }

@@ -112,3 +112,68 @@ TEST_F(CursorTest, CursorMapsThroughTheGuiCamera) {
     button.onMouse(guiCamera, 0, GLFW_RELEASE);
     EXPECT_EQ(clicks, 1);
 }
+
+namespace {
+
+struct MappingCase {
+    const char* name;
+    double cx, cy;
+    glm::ivec2 windowSize;
+    glm::ivec2 framebufferSize;
+    glm::vec2 ndc;
+};
+
+void PrintTo(const MappingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CursorMapping : public testing::TestWithParam<MappingCase> {};
+
+} // namespace
+
+TEST_P(CursorMapping, CursorGoesThroughTheWindowSizeIntoFramebufferPixels) {
+    const MappingCase& c = GetParam();
+    glm::vec2 ndc = cursorToNdc(c.cx, c.cy, c.windowSize, c.framebufferSize);
+    EXPECT_NEAR(ndc.x, c.ndc.x, 1e-5f);
+    EXPECT_NEAR(ndc.y, c.ndc.y, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CursorMapping,
+    testing::Values(
+        MappingCase{"EqualSizesCentre", 960, 540, {1920, 1080}, {1920, 1080}, {0, 0}},
+        MappingCase{"EqualSizesCorner", 0, 0, {1366, 768}, {1366, 768}, {-1, 1}},
+        MappingCase{
+            "EqualOddSizesKeepTheTruncatedHalf",
+            683,
+            374.5,
+            {1367, 749},
+            {1367, 749},
+            {(683.0f + 683.0f) * 2.0f / 1367.0f - 2.0f, -(374.5f - 374.0f) * 2.0f / 749.0f}},
+        MappingCase{"DoubleScaleCentre", 480, 270, {960, 540}, {1920, 1080}, {0, 0}},
+        MappingCase{"DoubleScaleQuarter", 240, 135, {960, 540}, {1920, 1080}, {-0.5f, 0.5f}},
+        MappingCase{"DoubleScaleFarCorner", 960, 540, {960, 540}, {1920, 1080}, {1, -1}},
+        MappingCase{"HalfScaleQuarter", 480, 270, {1920, 1080}, {960, 540}, {-0.5f, 0.5f}}),
+    [](const testing::TestParamInfo<MappingCase>& info) { return info.param.name; });
+
+// A minimised window has no framebuffer (and under some window systems no size either): a stray
+// release then must not press START, which sits at the centre of the picture.
+TEST(CursorMappingWithoutArea, NoButtonReacts) {
+    const glm::ivec2 sizes[][2] = {{{1920, 1080}, {0, 0}},
+                                   {{0, 0}, {0, 0}},
+                                   {{0, 0}, {1920, 1080}},
+                                   {{1920, 1080}, {1920, 0}}};
+    for (const auto& size : sizes) {
+        glm::vec2 ndc = cursorToNdc(960, 540, size[0], size[1]);
+        for (glm::vec3 centre : {glm::vec3(0, 0, -2), glm::vec3(0, -1, -2)}) {
+            Button button(centre, nullptr, normal, pressedTexture);
+            button.scale = glm::vec2(6.0f, 1.0f);
+            int clicks = 0;
+            button.clickAction = [&] { clicks++; };
+            // guiCamera carries normalized device coordinates to 10 x and 5 y.
+            button.onMouseAt(10.0f * ndc.x, 5.0f * ndc.y, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE);
+            EXPECT_EQ(clicks, 0) << size[0].x << "x" << size[0].y << " window, " << size[1].x << "x"
+                                 << size[1].y << " framebuffer";
+        }
+    }
+}

@@ -446,3 +446,85 @@ TEST_F(WholeGame, TitlePlayGameOverNameTableAndQuit) {
     std::cout << "Steps, in seconds of the run:\n" << describe(timeline) << heardIn(capture);
     expectSoundFollowsSteps(capture);
 }
+
+namespace {
+
+// "PAUSED" in the middle of the screen and "P TO PLAY" under it.
+bool pauseShown(const Screenshot& s) {
+    return s.count({0, 0}, {6, 1}, isWhite) > 0.05 * s.width * 6 / 20 * s.height / 10 &&
+           s.count({0, -1}, {3.6f, 0.4f}, isWhite) >
+               0.02 * s.width * 3.6 / 20 * s.height * 0.4 / 10;
+}
+
+bool pausedWithThreeHearts(const Screenshot& s) {
+    return heartsShown(s) && pauseShown(s);
+}
+
+bool samePicture(const Screenshot& a, const Screenshot& b) {
+    if (a.width != b.width || a.height != b.height)
+        return false;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++)
+            if (a.at(x, y) != b.at(x, y))
+                return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(WholeGame, PausedRightAfterStartOrByLosingTheFocusTheGameWaitsForP) {
+    launched = std::chrono::steady_clock::now();
+    GameProcess game(tree.runDir(), {{"VANTREL_AUDIO", "silent"}});
+    window = GameWindow::find(game.pid(), fpsTitle, 30000);
+    ASSERT_TRUE(window.found()) << "no window titled with the frame rate\n"
+                                << game.standardOutput() << game.standardError();
+    Screenshot title = waitForScreen("pause-1-title", titleShown, 30s);
+    ASSERT_TRUE(titleShown(title)) << "the title buttons are not drawn";
+
+    clickAt(title, 0.0f, 0.0f);
+    // Typing moves the pointer into the window's corner; the game reads the pointer's position
+    // when it handles the release, so the key waits until the click has been taken.
+    auto titleGone = [](const Screenshot& s) { return !titleShown(s); };
+    ASSERT_TRUE(titleGone(waitForScreen("pause-2-started", titleGone, 30s)))
+        << "the click on start was not taken";
+    window.key("p");
+    Screenshot first = waitForScreen("pause-3-paused", pausedWithThreeHearts, 30s);
+    ASSERT_TRUE(pausedWithThreeHearts(first)) << "no PAUSED over the game with three hearts";
+
+    // Five seconds in which the ship would have reached the walls: the picture stands still.
+    const double pausedAt = clock();
+    int shots = 0;
+    Screenshot last = first;
+    while (clock() < pausedAt + 5.0) {
+        const std::string path = keptPath("pause-4-still-paused", ".png").string();
+        ASSERT_TRUE(window.screenshot(path));
+        last = Screenshot(path);
+        ASSERT_TRUE(pausedWithThreeHearts(last)) << "after " << seconds(clock() - pausedAt);
+        shots++;
+    }
+    EXPECT_GE(shots, 2);
+    EXPECT_TRUE(samePicture(first, last)) << "the paused game moved";
+
+    window.key("p");
+    auto playingOn = [](const Screenshot& s) { return heartCount(s) > 0 && !pauseShown(s); };
+    ASSERT_TRUE(playingOn(waitForScreen("pause-5-playing", playingOn, 30s)))
+        << "PAUSED still shown after the second P";
+
+    GameWindow::takeFocusAway();
+    Screenshot away = waitForScreen("pause-6-focus-lost", pauseShown, 30s);
+    ASSERT_TRUE(pauseShown(away)) << "losing the focus did not pause the game";
+    window.focus();
+    const double focusedAt = clock();
+    while (clock() < focusedAt + 2.0) {
+        Screenshot back = waitForScreen("pause-7-focus-back", pauseShown, 1s);
+        ASSERT_TRUE(pauseShown(back)) << "the focus coming back resumed the game";
+    }
+
+    window.key("p");
+    Screenshot over = waitForScreen("pause-8-game-over", gameOverShown, 120s);
+    ASSERT_TRUE(gameOverShown(over)) << "no game over after playing on";
+
+    window.key("Escape");
+    ASSERT_TRUE(game.waitForExit(30s)) << "still running after Escape";
+    EXPECT_EQ(game.exitStatus(), 0);
+}

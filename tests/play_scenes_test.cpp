@@ -2,17 +2,21 @@
 
 #include "app/globals.h"
 #include "app/registry.h"
+#include "app/source.h"
 #include "audio/soundbank.h"
 #include "audio/yse.h"
 #include "scenes/betweenplanets.h"
 #include "scenes/gameplaymenu.h"
 #include "scenes/losescreen.h"
+#include "text/text.h"
+#include "world/hexcorner.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
-#include "world/hexcorner.h"
 #include "world/resourceblock.h"
 #include "world/rprism.h"
 #include "world/ship.h"
+
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +25,10 @@ namespace {
 
 int noKeyHeld(GLFWwindow*, int) {
     return 0; // GLFW_RELEASE
+}
+
+int upHeld(GLFWwindow*, int key) {
+    return key == GLFW_KEY_UP ? GLFW_PRESS : GLFW_RELEASE;
 }
 
 // The play scene as the game has it: in slot 1 and active, with a silent sound bank.
@@ -171,6 +179,200 @@ TEST_F(PlaySceneTest, HeartsShowTheLivesLeft) {
         for (int heart = 0; heart < 3; heart++)
             EXPECT_EQ(redAt(7.0f + heart), heart < lives) << lives << " lives, heart " << heart;
     }
+}
+
+// What a frame of play can change.
+struct PlayState {
+    glm::vec3 position;
+    float heading;
+    PolarVector velocity;
+    int lives;
+    int points;
+    size_t pickups;
+
+    static PlayState now() {
+        return {playerShip->position,
+                playerShip->heading,
+                playerShip->velocity,
+                playerShip->lives,
+                ::score,
+                currentMaze->blocks.size()};
+    }
+    bool operator==(const PlayState& o) const {
+        return position == o.position && heading == o.heading &&
+               velocity.magnitude == o.velocity.magnitude && velocity.angle == o.velocity.angle &&
+               lives == o.lives && points == o.points && pickups == o.pickups;
+    }
+};
+
+void pressP(GameplayMenu& scene) {
+    scene.onKey(GLFW_KEY_P, 0, GLFW_PRESS, 0);
+}
+
+TEST_F(PlaySceneTest, PausedUpdatesChangeNothingAndPlayGoesOnFromTheSameState) {
+    // Each place makes the first update after the pause count: open space, a pickup, a wall (last,
+    // as its explosion goes on sounding).
+    const HexCorner* corner = currentMaze->cells[0]->corners[0];
+    const ResourceBlock* pickup = currentMaze->blocks.front();
+    const struct {
+        const char* where;
+        glm::vec2 at;
+        int livesAfter, scoreAfter;
+    } cases[] = {
+        {"in open space", {-100.0f, -60.0f}, 3, 0},
+        {"under a pickup", {pickup->position.x, pickup->position.y - 7.0f}, 3, 40},
+        {"on a wall corner", {corner->position.x, corner->position.y}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        placeShip(c.at.x, c.at.y);
+        ship().velocity = PolarVector::fromXY(0.0f, 0.25f);
+        pressP(play());
+        ASSERT_TRUE(play().paused);
+        const PlayState before = PlayState::now();
+        for (int i = 0; i < 300; i++)
+            play().update();
+        EXPECT_TRUE(PlayState::now() == before);
+        EXPECT_EQ(explosionsPlaying(), 0);
+        EXPECT_EQ(activeScenes, std::vector<int>{1});
+
+        pressP(play());
+        ASSERT_FALSE(play().paused);
+        play().update();
+        EXPECT_EQ(ship().lives, c.livesAfter);
+        EXPECT_EQ(score, c.scoreAfter);
+        if (c.livesAfter == 3 && c.scoreAfter == 0) {
+            // One frame of pull on the speed it had when paused.
+            EXPECT_NEAR(ship().position.y, c.at.y + 0.253f, 1e-4f);
+            EXPECT_NEAR(ship().velocity.magnitude, 0.253, 1e-6);
+        }
+        ship().lives = 3;
+        score = 0;
+    }
+}
+
+TEST_F(PlaySceneTest, OnlyAPressOfPTogglesThePause) {
+    const struct {
+        int key, action;
+        bool pauses;
+    } cases[] = {
+        {GLFW_KEY_P, GLFW_PRESS, true},      {GLFW_KEY_P, GLFW_RELEASE, false},
+        {GLFW_KEY_P, GLFW_REPEAT, false},    {GLFW_KEY_O, GLFW_PRESS, false},
+        {GLFW_KEY_SPACE, GLFW_PRESS, false}, {GLFW_KEY_ESCAPE, GLFW_PRESS, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " action " << c.action);
+        play().onKey(c.key, 0, c.action, 0);
+        EXPECT_EQ(play().paused, c.pauses);
+        play().onKey(c.key, 0, c.action, 0);
+        EXPECT_FALSE(play().paused) << "the same event again";
+    }
+}
+
+TEST_F(PlaySceneTest, ThrustHeldWhilePausedIsSilentAndPlaysAgainOnResume) {
+    Ship::pollKey = upHeld;
+    placeShip(-100.0f, -60.0f);
+    play().update();
+    ASSERT_TRUE(SoundBank[4].isPlaying());
+    pressP(play());
+    EXPECT_FALSE(SoundBank[4].isPlaying());
+    const PlayState before = PlayState::now();
+    for (int i = 0; i < 300; i++)
+        play().update();
+    EXPECT_FALSE(SoundBank[4].isPlaying());
+    EXPECT_TRUE(PlayState::now() == before) << "the held thrust moved the paused ship";
+    pressP(play());
+    play().update();
+    EXPECT_TRUE(SoundBank[4].isPlaying());
+    EXPECT_FALSE(PlayState::now() == before);
+}
+
+TEST_F(PlaySceneTest, LosingTheFocusPausesOnlyTheGameInPlay) {
+    windowFocusCallback(window, GLFW_TRUE);
+    EXPECT_FALSE(play().paused);
+    windowFocusCallback(window, GLFW_FALSE);
+    EXPECT_TRUE(play().paused);
+    windowFocusCallback(window, GLFW_TRUE);
+    EXPECT_TRUE(play().paused) << "the focus coming back resumed the game";
+    pressP(play());
+    for (int elsewhere : {0, 3}) {
+        setActiveScene(elsewhere);
+        windowFocusCallback(window, GLFW_FALSE);
+        EXPECT_FALSE(play().paused) << "the waiting play scene paused from scene " << elsewhere;
+    }
+}
+
+TEST_F(PlaySceneTest, ANewGameStartsUnpaused) {
+    pressP(play());
+    replaceScene(1, new GameplayMenu());
+    placeShip(-100.0f, -60.0f);
+    play().update();
+    EXPECT_FALSE(play().paused);
+    EXPECT_NE(ship().position.y, -60.0f);
+}
+
+TEST_F(PlaySceneTest, PausedFramesShowThePlayAndTheNoticeInTheMiddle) {
+    // Pixels of a box of guiCamera units that pass a test.
+    auto count = [&](const std::vector<unsigned char>& frame, glm::vec2 centre, glm::vec2 size,
+                     bool (*test)(const unsigned char*)) {
+        int found = 0;
+        const int x0 = static_cast<int>((centre.x - size.x / 2 + 10.0f) / 20.0f * width);
+        const int x1 = static_cast<int>((centre.x + size.x / 2 + 10.0f) / 20.0f * width);
+        const int y0 = static_cast<int>((centre.y - size.y / 2 + 5.0f) / 10.0f * height);
+        const int y1 = static_cast<int>((centre.y + size.y / 2 + 5.0f) / 10.0f * height);
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                found += test(&frame[(static_cast<size_t>(y) * width + x) * 4]) ? 1 : 0;
+        return found;
+    };
+    auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    auto red = [](const unsigned char* p) { return p[0] > 150 && p[1] < 100 && p[2] < 100; };
+
+    placeShip(-100.0f, -60.0f); // nothing of the maze in view
+    play().update();
+    clearFrame();
+    play().render();
+    const std::vector<unsigned char> playing = readFrame();
+    pressP(play());
+    clearFrame();
+    testing::internal::CaptureStdout();
+    play().render();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::vector<unsigned char> paused = readFrame();
+
+    EXPECT_EQ(count(playing, {0.0f, -0.5f}, {7.0f, 2.2f}, white), 0);
+    // "PAUSED": six glyphs one unit wide, centred on the middle of the screen.
+    for (int k = 0; k < 6; k++)
+        EXPECT_GT(count(paused, {-2.5f + k, 0.0f}, {0.9f, 0.9f}, white), 20) << "glyph " << k;
+    EXPECT_EQ(count(paused, {-3.5f, 0.0f}, {0.9f, 0.9f}, white), 0);
+    EXPECT_EQ(count(paused, {3.5f, 0.0f}, {0.9f, 0.9f}, white), 0);
+    // "P TO PLAY" under it: nine glyphs 0.4 wide, the second and the fifth blank.
+    for (int k = 0; k < 9; k++) {
+        const int ink = count(paused, {-1.6f + 0.4f * k, -1.0f}, {0.36f, 0.36f}, white);
+        if (k == 1 || k == 4)
+            EXPECT_EQ(ink, 0) << "glyph " << k;
+        else
+            EXPECT_GT(ink, 3) << "glyph " << k;
+    }
+    for (int heart = 0; heart < 3; heart++)
+        EXPECT_GT(count(paused, {7.0f + heart, 4.5f}, {0.3f, 0.3f}, red), 10) << "heart " << heart;
+
+    // The paused frame is the frame of play with the two texts drawn over it.
+    pressP(play());
+    clearFrame();
+    play().render();
+    const struct {
+        const char* text;
+        float size, y;
+    } lines[] = {{"PAUSED", 1.0f, 0.0f}, {"P TO PLAY", 0.4f, -1.0f}};
+    for (const auto& line : lines) {
+        Text text("", line.size, line.size);
+        text.x = -line.size / 2;
+        text.y = line.y;
+        text.setText(line.text);
+        text.draw(guiCamera);
+    }
+    EXPECT_TRUE(readFrame() == paused);
 }
 
 using TransitionTest = PlaySceneTest;

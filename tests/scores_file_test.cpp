@@ -196,7 +196,7 @@ TEST_F(ScoreFileTest, WriteThenReadGivesTheSameTable) {
 }
 
 TEST_F(ScoreFileTest, SaveReplacesALongerFileWhole) {
-    writeScores(std::string(5000, 'x'));
+    writeScores(std::string(5000, 'x') + " 1"); // one record with a long name: no damage kept
     ASSERT_TRUE(saveScores(ScoreTable{}));
     EXPECT_EQ(readScores(), defaultRecords(20));
     EXPECT_TRUE(strayFiles().empty());
@@ -207,6 +207,69 @@ TEST_F(ScoreFileTest, SaveLeavesNoTemporaryFile) {
     EXPECT_TRUE(strayFiles().empty());
     ASSERT_TRUE(saveScores(tableOf({{"ABC", 1}})));
     EXPECT_TRUE(strayFiles().empty());
+}
+
+struct DamageCase {
+    const char* label;
+    std::string contents;
+    bool damaged;
+};
+
+std::string manyRecords(int count) {
+    std::string records;
+    for (int i = 1; i <= count; i++)
+        records += "R" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    return records;
+}
+
+const DamageCase damageCases[] = {
+    {"empty file", "", false},
+    {"only white space", " \n\t", false},
+    {"records on lines", "ABC 50\nXYZ 90\n", false},
+    {"the game's own format", "ABC 170" + defaultRecords(19), false},
+    {"more than twenty records", manyRecords(25), false},
+    {"fewer than twenty records", "ABC 5", false},
+    {"a final name without a score", "ABC 50XYZ", true},
+    {"a score beyond the int range", "ABC 50XYZ 2147483648", true},
+    {"letters where a score should be", "ABC 50XYZ abc", true},
+    {"junk after the records", manyRecords(3) + "\x01\x02 !", true},
+    {"a cut record after twenty good ones", manyRecords(21) + "R22", true},
+};
+
+TEST_F(ScoreFileTest, KeepsAFileThatDoesNotReadBackBeforeReplacingIt) {
+    const fs::path bad = tree.assets() / "scores.txt.bad";
+    for (const DamageCase& c : damageCases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(bad);
+        writeScores(c.contents);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(saveScores(tableOf({{"NEW", 9}})));
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readScores(), "NEW 9" + defaultRecords(19));
+        if (c.damaged) {
+            EXPECT_EQ(ScratchTree::readFile(bad), c.contents);
+            EXPECT_EQ(errors, "../assets/scores.txt does not read as a score table; kept it as "
+                              "../assets/scores.txt.bad\n");
+        } else {
+            EXPECT_FALSE(fs::exists(bad));
+            EXPECT_EQ(errors, "");
+        }
+        // The table now reads back: the next save keeps nothing more.
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(saveScores(tableOf({{"TWO", 2}})));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(fs::exists(bad), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(ScratchTree::readFile(bad), c.contents);
+        }
+    }
+}
+
+TEST_F(ScoreFileTest, NamesThatBeginWithADigitReadBackTheSame) {
+    ScoreTable table = tableOf({{"1ST", 500}, {"XYZ", 90}, {"1AB", 50}, {"-5", 40}, {"007", 7}});
+    ASSERT_TRUE(saveScores(table));
+    EXPECT_EQ(readScores(), "1ST 500XYZ 90 1AB 50-5 40 007 7" + defaultRecords(15));
+    expectTable(load(), table);
 }
 
 // Runs `action` with the assets folder read-only; as root, under an unprivileged user id,
@@ -225,10 +288,26 @@ template <typename Action> void withReadOnlyAssets(const ScratchTree& tree, Acti
     fs::permissions(tree.assets(), fs::perms::owner_write, fs::perm_options::add);
 }
 
+// Neither the file nor its folder can be written: the table goes to the player's own data
+// folder, and where that cannot be made either the save fails. The shared file stays as it was.
 TEST_F(ScoreFileTest, ReadOnlyFolderKeepsTheOldFile) {
     const std::string old = "OLD 5" + defaultRecords(19);
     writeScores(old);
-    withReadOnlyAssets(tree, [&] { expectFailedSave(tableOf({{"NEW", 9}})); });
+    const fs::path dataHome = tree.root() / "data";
+    fs::create_directory(dataHome);
+    fs::permissions(dataHome, fs::perms::all);
+    const fs::path ownTable = dataHome / "vantrel" / "scores.txt";
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    withReadOnlyAssets(tree, [&] { EXPECT_TRUE(saveScores(tableOf({{"NEW", 9}}))); });
+    EXPECT_EQ(ScratchTree::readFile(ownTable), "NEW 9" + defaultRecords(19));
+
+    fs::remove_all(dataHome / "vantrel");
+    fs::permissions(dataHome, fs::perms::owner_all);
+    testing::internal::CaptureStderr();
+    withReadOnlyAssets(tree, [&] { EXPECT_FALSE(saveScores(tableOf({{"NEW", 9}}))); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could not write " + ownTable.string() + ": Permission denied\n");
+    unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(readScores(), old);
     EXPECT_TRUE(strayFiles().empty());
 }

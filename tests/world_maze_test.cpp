@@ -389,7 +389,8 @@ TEST_F(MazeTest, CellsNearRoundsHalvesAwayFromZero) {
     ASSERT_EQ(below.size(), 2u);
     EXPECT_EQ(below[0], maze.cells[0]);
     EXPECT_EQ(below[1], maze.cells[1]);
-    // x / step = 0.5 goes up to column 1: columns -1 to 2 and rows -2 to 1.
+    // Half a step to the right of cell 0's centre lies in cell 1 (column 1, row 0): columns -1
+    // to 2 and rows -2 to 1.
     const float halfStep = maze.cells[1]->position.x / 2;
     const std::vector<MazeCell*> half = maze.cellsNear(2, 2, halfStep, 0.0f);
     const std::vector<int> expected = {0, 5, 1, 6, 2, 7};
@@ -400,12 +401,12 @@ TEST_F(MazeTest, CellsNearRoundsHalvesAwayFromZero) {
 
 TEST_F(MazeTest, CellsNearIsAWindowColumnByColumn) {
     Maze maze(12, 12, 30.0f, 0.4f);
-    // Column 6, row 5 (y / 60 = 5.2 rounds to 5).
+    // Column 6, row 6: the point lies 25.7 below that cell's centre, inside its apothem of 25.98.
     const std::vector<MazeCell*> near = maze.cellsNear(2, 2, 6 * 45.000027f, 312.0f);
     ASSERT_EQ(near.size(), 16u);
     int n = 0;
     for (int column = 4; column < 8; column++)
-        for (int row = 3; row < 7; row++)
+        for (int row = 4; row < 8; row++)
             EXPECT_EQ(near[n++], maze.cells[row * 12 + column]) << column << ", " << row;
 }
 
@@ -476,3 +477,51 @@ TEST_F(MazeTest, DrawLeavesOutCellsFarFromTheCamera) {
 }
 
 } // namespace
+
+// The window of cellsNear around a point of a cell: 2 x extent columns by 2 x extent rows with
+// the cell itself at (extent, extent), so one more column and row lie below and left of it.
+std::vector<MazeCell*> windowAroundCell(const Maze& maze, int cell, int extent) {
+    const int column = cell % maze.columns;
+    const int row = cell / maze.columns;
+    std::vector<MazeCell*> window;
+    for (int c = column - extent; c < column + extent; c++)
+        for (int r = row - extent; r < row + extent; r++)
+            if (c >= 0 && c < maze.columns && r >= 0 && r < maze.rows)
+                window.push_back(maze.cells[r * maze.columns + c]);
+    return window;
+}
+
+TEST_F(MazeTest, EveryPointOfACellHasItsCellInTheWindowsOfTheGame) {
+    // Tall and wide mazes, at the first maze's cell size and at smaller ones of later mazes.
+    const struct {
+        int columns, rows;
+        float cellSize;
+    } mazes[] = {{5, 20, 30.0f}, {3, 14, 30.0f},  {8, 12, 30.0f},  {20, 5, 30.0f},
+                 {30, 2, 30.0f}, {6, 40, 13.72f}, {40, 6, 13.72f}, {12, 12, 21.5f}};
+    // Collision, markCellsAround and drawing.
+    const int extents[] = {2, 1, 3};
+    for (const auto& size : mazes) {
+        Maze maze(size.columns, size.rows, size.cellSize, 0.4f);
+        const float a = MazeCell::apothem(size.cellSize);
+        for (int i = 0; i < static_cast<int>(maze.cells.size()); i++) {
+            const glm::vec2 centre(maze.cells[i]->position);
+            std::vector<glm::vec2> points = {centre, centre + glm::vec2(0.0f, 0.85f * a),
+                                             centre - glm::vec2(0.0f, 0.85f * a)};
+            // Just inside the cell, towards each of its corners.
+            for (int k = 0; k < 6; k++) {
+                const float angle = k * glm::pi<float>() / 3;
+                points.push_back(centre + 0.97f * size.cellSize *
+                                              glm::vec2(std::cos(angle), std::sin(angle)));
+            }
+            for (const glm::vec2& point : points) {
+                for (int extent : extents) {
+                    ASSERT_EQ(maze.cellsNear(extent, extent, point.x, point.y),
+                              windowAroundCell(maze, i, extent))
+                        << size.columns << " x " << size.rows << " maze of size " << size.cellSize
+                        << ", cell " << i << ", point (" << point.x << ", " << point.y
+                        << "), extent " << extent;
+                }
+            }
+        }
+    }
+}

@@ -1,9 +1,11 @@
-// Draws the game's pictures: the 70 glyph images, the three button images, the heart and the
-// background of the transition screen. Run from build/, the output is committed.
+// Draws the game's pictures: the 70 glyph images, the three button images, the heart, the
+// background of the transition screen and the desktop icons. Run from build/, the output is
+// committed.
 //
-//   gen_images [outputFolder [fontFile]]
+//   gen_images [outputFolder [fontFile [iconFolder]]]
 //
-// outputFolder defaults to ../assets, fontFile to DejaVu Sans Mono Bold.
+// outputFolder defaults to ../assets, fontFile to DejaVu Sans Mono Bold, iconFolder to
+// ../packaging/icons.
 //
 // The pictures are sized for a 1920 x 1080 window, where one guiCamera unit is 96 pixels wide and
 // 108 high: drawn with nearest filtering at that size every texel lands on one pixel.
@@ -546,6 +548,55 @@ Image makeBackground(int width, int height) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The icon: the ship's six prisms, in the game's steel blue, on a dark rounded square. Each prism
+// shows a lit and a shaded face, split along its length, as the game's light draws them.
+
+struct Part {
+    float cx, bottom, width, height; // in units of the ship's width and height, y up
+    bool triangle;
+};
+
+// The ship's parts as the game builds them: body and nose, then an engine and a fin each side.
+const Part shipParts[] = {
+    {0.0f, 0.0f, 0.33f, 0.66f, false}, {0.0f, 0.66f, 0.33f, 0.33f, true},
+    {-0.28f, 0.0f, 0.2f, 0.3f, false}, {-0.28f, 0.3f, 0.2f, 0.3f, true},
+    {0.28f, 0.0f, 0.2f, 0.3f, false},  {0.28f, 0.3f, 0.2f, 0.3f, true},
+};
+
+// Where (x, y) lies across a part, from -1 (left edge) to 1 (right edge); outside: 2.
+float acrossPart(const Part& part, float x, float y) {
+    const float up = (y - part.bottom) / part.height;
+    if (up < 0.0f || up > 1.0f)
+        return 2.0f;
+    const float halfWidth = 0.5f * part.width * (part.triangle ? 1.0f - up : 1.0f);
+    const float across = (x - part.cx) / halfWidth;
+    return std::fabs(across) <= 1.0f ? across : 2.0f;
+}
+
+Color shipColorAt(float x, float y) {
+    const Color steel = rgb(165.0f / 255.0f, 174.0f / 255.0f, 200.0f / 255.0f);
+    for (const Part& part : shipParts) {
+        const float across = acrossPart(part, x, y);
+        if (across <= 1.0f)
+            return times(steel, across < 0.0f ? 1.15f - 0.1f * across : 0.75f - 0.25f * across);
+    }
+    return Color{};
+}
+
+Image makeIcon(int size) {
+    const float s = static_cast<float>(size);
+    const float shipWidth = 0.62f * s, shipHeight = 0.72f * s;
+    return supersample(size, size, 4, [&](float x, float y) {
+        if (roundedRectDistance(x, y, s, s, 0.0f, 0.18f * s) > 0.0f)
+            return Color{};
+        const Color ship = shipColorAt((x - 0.5f * s) / shipWidth, (0.86f * s - y) / shipHeight);
+        if (ship.a > 0.0f)
+            return Color{clamp01(ship.r), clamp01(ship.g), clamp01(ship.b), 1.0f};
+        return mix(rgb(0.09f, 0.1f, 0.17f), rgb(0.02f, 0.02f, 0.05f), y / s);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
 
 bool write(const Image& image, const fs::path& path, int channels) {
     if (!savePng(image, path, channels)) {
@@ -579,15 +630,23 @@ bool writePictures(const Font& font, const fs::path& folder) {
     return write(makeBackground(1920, 1080), folder / "betweenPlanetsBG.png", 3) && ok;
 }
 
+bool writeIcons(const fs::path& folder) {
+    bool ok = true;
+    for (int size : {48, 128, 256})
+        ok = write(makeIcon(size), folder / ("vantrel-" + std::to_string(size) + ".png"), 4) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 3) {
-        std::cerr << "usage: " << argv[0] << " [outputFolder [fontFile]]" << std::endl;
+    if (argc > 4) {
+        std::cerr << "usage: " << argv[0] << " [outputFolder [fontFile [iconFolder]]]" << std::endl;
         return 2;
     }
     const fs::path folder = argc > 1 ? argv[1] : "../assets";
     const fs::path fontPath = argc > 2 ? argv[2] : defaultFont;
+    const fs::path iconFolder = argc > 3 ? argv[3] : "../packaging/icons";
     Font font;
     if (!loadFont(fontPath, font)) {
         std::cerr << "cannot read font " << fontPath.string() << std::endl;
@@ -595,7 +654,9 @@ int main(int argc, char** argv) {
     }
     std::error_code error;
     fs::create_directories(folder / "characters", error);
+    fs::create_directories(iconFolder, error);
     const bool glyphsOk = writeGlyphs(font, folder / "characters");
     const bool picturesOk = writePictures(font, folder);
-    return glyphsOk && picturesOk ? 0 : 1;
+    const bool iconsOk = writeIcons(iconFolder);
+    return glyphsOk && picturesOk && iconsOk ? 0 : 1;
 }

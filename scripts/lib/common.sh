@@ -5,7 +5,8 @@ VANTREL_PACKAGES=(
   libglfw3-dev libglew-dev libglm-dev libstb-dev libgl-dev libgl1-mesa-dri
   libopenal-dev libsndfile1-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick openbox
+  desktop-file-utils appstream dpkg-dev
   clang-14 libclang-rt-14-dev llvm valgrind
 )
 
@@ -36,6 +37,13 @@ build_game() {
   shift || true
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# Configures the same way but builds only the game itself, not its tests, tools or benchmarks.
+build_game_only() {
+  local dir="${1:-build}"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$dir" -j "$(nproc)" --target vantrel
 }
 
 # The same with AddressSanitizer and UndefinedBehaviorSanitizer, built by clang; the benchmarks

@@ -1,6 +1,7 @@
 #include "app/registry.h"
 
 #include "app/flowcontrol.h"
+#include "app/fullscreenswitch.h"
 
 #include <GLFW/glfw3.h>
 
@@ -8,6 +9,9 @@ std::vector<FlowControl*> scenes;
 std::vector<FlowControl*> controllers;
 std::vector<int> activeScenes{0};
 std::vector<int> activeControllers{0};
+
+// Remembers the windowed place of the game's one window while it is fullscreen.
+static FullscreenSwitch fullscreenSwitch;
 
 void setActiveScene(int id) {
     activeScenes.clear();
@@ -53,6 +57,8 @@ void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
     dispatchAll([&](FlowControl* object) { object->onKey(key, scancode, action, mods); });
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
         glfwSetWindowShouldClose(w, GLFW_TRUE);
+    if (FullscreenSwitch::isSwitchKey(key, action, mods))
+        fullscreenSwitch.toggle(w);
 }
 
 void mouseButtonCallback(GLFWwindow*, int button, int action, int mods) {

@@ -4,6 +4,7 @@
 #include "app/framepacer.h"
 #include "app/globals.h"
 #include "app/registry.h"
+#include "app/windowmonitor.h"
 #include "audio/audiocontroller.h"
 #include "audio/soundbank.h"
 #include "audio/yse.h"
@@ -32,16 +33,25 @@ static unsigned int lastFrameTimeMs = 0;
 
 static bool hasGameFolders(const fs::path& dir) {
     std::error_code error;
-    return fs::is_directory(dir / "../shaders", error) && fs::is_directory(dir / "../assets", error);
+    return fs::is_directory(dir / "../shaders", error) &&
+           fs::is_directory(dir / "../assets", error);
 }
 
+// Beside the binary in a build folder; in an installed tree the data folder's assets/ serves as
+// the working folder, from which "../shaders/" and "../assets/" resolve as well.
 void enterGameFolder() {
     if (hasGameFolders("."))
         return;
     std::error_code error;
     fs::path exeDir = fs::read_symlink("/proc/self/exe", error).parent_path();
-    if (!error && hasGameFolders(exeDir))
-        fs::current_path(exeDir, error);
+    if (error)
+        return;
+    for (const fs::path& dir : {exeDir, exeDir / VANTREL_DATA_FROM_BIN / "assets"}) {
+        if (hasGameFolders(dir)) {
+            fs::current_path(dir, error);
+            return;
+        }
+    }
 }
 
 static bool failStartup(const char* message) {
@@ -61,6 +71,13 @@ static bool failStartup(const char* message) {
 static void keepLargeBlocksMapped() {
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+}
+
+// A player who switches to another window must not lose lives meanwhile. Getting the focus back
+// does not resume: the player presses P.
+void windowFocusCallback(GLFWwindow*, int focused) {
+    if (!focused && activeScenes == std::vector<int>{1})
+        static_cast<GameplayMenu*>(scenes[1])->pause();
 }
 
 bool init() {
@@ -93,6 +110,7 @@ bool init() {
 
     glfwSetKeyCallback(window, keyCallback);
     glfwSetMouseButtonCallback(window, mouseButtonCallback);
+    glfwSetWindowFocusCallback(window, windowFocusCallback);
 
     scenes = {new StartupMenu(), new GameplayMenu(), nullptr, nullptr, nullptr};
     controllers = {new GameCameraController(), new AudioController()};
@@ -113,7 +131,8 @@ float getFPS() {
 }
 
 int titleRate(float fps) {
-    if (!std::isfinite(fps) || std::fabs(fps) >= static_cast<float>(std::numeric_limits<int>::max()))
+    if (!std::isfinite(fps) ||
+        std::fabs(fps) >= static_cast<float>(std::numeric_limits<int>::max()))
         return 0;
     return static_cast<int>(fps);
 }
@@ -149,17 +168,14 @@ void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePac
     }
 }
 
-static int refreshRate() {
-    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-    return mode && mode->refreshRate > 0 ? mode->refreshRate : 60;
-}
-
 void runFrameLoop() {
     std::ostringstream titleStream;
     unsigned int frameIndex = 0;
-    FramePacer pacer(refreshRate());
+    FramePacer pacer(refreshRateOf(monitorOf(window)));
     while (!glfwWindowShouldClose(window)) {
+        // The window may have moved to another monitor, or gone fullscreen on one.
+        if (frameIndex % 20 == 0)
+            pacer.setRefreshRate(refreshRateOf(monitorOf(window)));
         runFrame(frameIndex, titleStream, &pacer);
         frameIndex++;
     }

@@ -3,6 +3,7 @@
 #include <sstream>
 
 class FramePacer;
+struct GLFWwindow;
 
 // Moves into the folder of the executable when the game's "../shaders/" and "../assets/" are
 // not reachable from where it was started (a file manager, the repository root).
@@ -14,6 +15,9 @@ bool init();
 void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer);
 void runFrameLoop();
 void shutdown();
+
+// Losing the focus pauses a game in play.
+void windowFocusCallback(GLFWwindow* w, int focused);
 
 float getFPS();
 // The frame rate as the title shows it: truncated, and 0 where it is not a finite number.

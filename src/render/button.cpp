@@ -8,18 +8,27 @@
 glm::vec2 cursorToNdc() {
     double cx = 0.0, cy = 0.0;
     glfwGetCursorPos(window, &cx, &cy);
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(window, &w, &h);
-    if (w <= 0 || h <= 0)
-        return glm::vec2(0.0f);
-    float x = ((float)(w / 2) + (float)cx) * 2.0f / (float)w - 2.0f;
-    float y = -(((float)cy - (float)(h / 2)) * 2.0f / (float)h);
+    glm::ivec2 windowSize(0), framebufferSize(0);
+    glfwGetWindowSize(window, &windowSize.x, &windowSize.y);
+    glfwGetFramebufferSize(window, &framebufferSize.x, &framebufferSize.y);
+    return cursorToNdc(cx, cy, windowSize, framebufferSize);
+}
+
+glm::vec2 cursorToNdc(double cx, double cy, glm::ivec2 windowSize, glm::ivec2 framebufferSize) {
+    int w = framebufferSize.x, h = framebufferSize.y;
+    if (w <= 0 || h <= 0 || windowSize.x <= 0 || windowSize.y <= 0)
+        return glm::vec2(-2.0f); // beyond the left and bottom edges of the picture
+    // Screen coordinates to framebuffer pixels: they differ on a scaled display. The ratio is
+    // exactly 1 where the sizes are equal, so the position is then taken as it is.
+    double px = cx * (static_cast<double>(w) / windowSize.x);
+    double py = cy * (static_cast<double>(h) / windowSize.y);
+    float x = ((float)(w / 2) + (float)px) * 2.0f / (float)w - 2.0f;
+    float y = -(((float)py - (float)(h / 2)) * 2.0f / (float)h);
     return glm::vec2(x, y);
 }
 
 Button::Button(glm::vec3 position, Shader* shader, Texture* texture, Texture* pressedTexture)
-    : GUIimage(position, shader, texture), pressedTexture(pressedTexture),
-      normalTexture(texture) {}
+    : GUIimage(position, shader, texture), pressedTexture(pressedTexture), normalTexture(texture) {}
 
 void Button::onMouse(Camera* camera, int button, int action) {
     glm::vec2 ndc = cursorToNdc();

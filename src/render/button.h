@@ -6,6 +6,10 @@
 
 // Converts the cursor position to normalized device coordinates of the window's framebuffer.
 glm::vec2 cursorToNdc();
+// The same for a cursor at (cx, cy) in screen coordinates of a window of the given size whose
+// framebuffer has the given size in pixels. A window or framebuffer of no area (a minimised
+// window) gives a point outside the picture, so no button reacts to it.
+glm::vec2 cursorToNdc(double cx, double cy, glm::ivec2 windowSize, glm::ivec2 framebufferSize);
 
 // An image that shows its pressed texture while the left button is held over it and runs its
 // action on a left release over it.

@@ -9,12 +9,19 @@
 #include "render/texturedquad.h"
 #include "scenes/betweenplanets.h"
 #include "scenes/losescreen.h"
+#include "text/text.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
 #include "world/resourceblock.h"
 #include "world/ship.h"
 
+#include <GLFW/glfw3.h>
+
 #include <cstdlib>
+
+namespace {
+constexpr int thrustSound = 4;
+} // namespace
 
 GameplayMenu::GameplayMenu() {
     // The previous game's maze and ship are no longer used by anyone.
@@ -69,6 +76,8 @@ static bool collectPickup(Ship& ship) {
 }
 
 void GameplayMenu::update() {
+    if (paused)
+        return;
     Ship& ship = *playerShip;
     ship.update();
     gameCamera->position.x = ship.position.x;
@@ -109,4 +118,39 @@ void GameplayMenu::render() {
         heartImage->position.y = 4.5f;
         heartImage->draw(guiCamera);
     }
+    if (paused)
+        drawPauseNotice();
+}
+
+void GameplayMenu::drawPauseNotice() {
+    // Text centres each glyph half a glyph right of x, so x is moved back by that half.
+    Text title("", 1.0f, 1.0f);
+    title.x = -0.5f;
+    title.setText("PAUSED");
+    title.draw(guiCamera);
+    Text hint("", 0.4f, 0.4f);
+    hint.x = -0.2f;
+    hint.y = -1.0f;
+    hint.setText("P TO PLAY");
+    hint.draw(guiCamera);
+}
+
+void GameplayMenu::onKey(int key, int, int action, int) {
+    if (key != GLFW_KEY_P || action != GLFW_PRESS)
+        return;
+    if (paused)
+        resume();
+    else
+        pause();
+}
+
+void GameplayMenu::pause() {
+    paused = true;
+    if (SoundBank && SoundBank[thrustSound].isPlaying())
+        SoundBank[thrustSound].pause();
+}
+
+// The ship's next update plays the thrust sound again if the key is still held.
+void GameplayMenu::resume() {
+    paused = false;
 }

@@ -13,7 +13,17 @@ class GameplayMenu : public FlowControl {
 
     void update() override;
     void render() override;
+    // P pauses and resumes the game.
+    void onKey(int key, int scancode, int action, int mods) override;
+
+    // Stops play where it is, the thrust sound with it, until P is pressed.
+    void pause();
+    void resume();
 
     Texture* heartTexture;
     GUIimage* heartImage;
+    bool paused = false;
+
+  private:
+    void drawPauseNotice();
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 Maze::SecondsClock Maze::secondsNow = [] { return std::time(nullptr); };
 
@@ -162,9 +163,34 @@ void Maze::placePickups() {
     }
 }
 
+// The hexagons tile the plane around their centres, so the cell holding a point is the one whose
+// centre is nearest: in one of the two columns on either side of it, in the row of that column
+// whose centre is nearest in y (odd columns sit half a cell lower). Beyond the maze's edges this
+// is the cell the grid would have there.
+glm::ivec2 Maze::cellAt(float x, float y) const {
+    const float a = MazeCell::apothem(cellSize);
+    const float step = columnStep();
+    const int left = static_cast<int>(std::floor(x / step));
+    glm::ivec2 nearest(left, 0);
+    float nearestDistance = std::numeric_limits<float>::infinity();
+    for (int column : {left, left + 1}) {
+        const float rowZeroY = column % 2 == 0 ? a : 0.0f;
+        const int row = static_cast<int>(std::floor((y - rowZeroY) / (2 * a) + 0.5f));
+        const float dx = x - column * step;
+        const float dy = y - (2 * row * a + rowZeroY);
+        const float distance = dx * dx + dy * dy;
+        if (distance < nearestDistance) {
+            nearest = glm::ivec2(column, row);
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 std::vector<MazeCell*> Maze::cellsNear(int columnExtent, int rowExtent, float x, float y) const {
-    const int c0 = static_cast<int>(std::round(x / columnStep()));
-    const int r0 = static_cast<int>(std::round(y / (2 * cellSize)));
+    const glm::ivec2 own = cellAt(x, y);
+    const int c0 = own.x;
+    const int r0 = own.y;
     std::vector<MazeCell*> near;
     for (int column = c0 - columnExtent; column < c0 + columnExtent; column++) {
         for (int row = r0 - rowExtent; row < r0 + rowExtent; row++) {

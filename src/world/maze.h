@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <ctime>
 #include <vector>
@@ -42,6 +44,8 @@ class Maze {
     void placePickups();
     // The cell next to `cell` in `direction`, or -1 outside the grid.
     int neighbour(int cell, int direction) const;
+    // Column and row of the cell that holds the point.
+    glm::ivec2 cellAt(float x, float y) const;
     // Horizontal distance between neighbouring columns.
     float columnStep() const;
     static uint32_t timeSeed();

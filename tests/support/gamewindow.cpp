@@ -71,3 +71,12 @@ void GameWindow::close() const {
     XFlush(display);
     XCloseDisplay(display);
 }
+
+void GameWindow::takeFocusAway() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}

@@ -18,9 +18,10 @@ class GameWindow {
     // Saves a screenshot of the window to a PNG file.
     bool screenshot(const std::string& path) const;
     void close() const;
+    // Gives the window the keyboard focus and the pointer.
+    void focus() const;
+    // Moves the keyboard focus to the root window, as when the player turns to another window.
+    static void takeFocusAway();
 
     std::string id;
-
-  private:
-    void focus() const;
 };

@@ -1,0 +1,193 @@
+// The game as a player gets it: installed into a prefix, unpacked from the archive, or taken out
+// of the Debian package, each started from a folder of its own. The installed game runs as an
+// ordinary user (65534), whose rights are what keep the shared table from being written.
+#include "gameprocess.h"
+#include "gamewindow.h"
+#include "scratchtree.h"
+#include "screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const fpsTitle = "^Vantrel - \\(FPS: [0-9]+\\)$";
+const std::string appId = "io.github.vantrel.Vantrel";
+constexpr uid_t player = 65534;
+
+bool greenTitleShown(const Screenshot& s) {
+    auto green = [](glm::ivec3 c) { return c.g > 150 && c.r < 150 && c.b < 150; };
+    return s.count({0, 4}, {7, 0.65f}, green) > 100;
+}
+
+bool titleShown(const Screenshot& s) {
+    return !greenTitleShown(s) && s.count({0, 0}, {20, 10}, isLit) > 2000;
+}
+
+bool gameOverShown(const Screenshot& s) {
+    return greenTitleShown(s) && s.count({-5, 2.5f}, {5.2f, 0.4f}, isRed) > 50;
+}
+
+// Runs a shell command, its output going to the test's log; true when it succeeded.
+bool run(const std::string& command) {
+    std::cout << "$ " << command << std::endl;
+    return std::system(command.c_str()) == 0;
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+class Package : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+        for (const fs::path& dir : {home(), elsewhere()}) {
+            fs::create_directories(dir);
+            ASSERT_EQ(chown(dir.c_str(), player, player), 0);
+        }
+    }
+
+    // Deep enough that no shaders/ and assets/ folders stand beside it.
+    fs::path elsewhere() const { return tree.root() / "home" / "somewhere"; }
+    fs::path home() const { return tree.root() / "home"; }
+
+    // Builds the packages of the given cpack generator into the scratch tree.
+    fs::path package(const std::string& generator) {
+        const fs::path out = tree.root() / "packages";
+        EXPECT_TRUE(run("cpack --config " +
+                        quoted(fs::path(VANTREL_BUILD_DIR) / "CPackConfig.cmake") + " -G " +
+                        generator + " -B " + quoted(out) + " >/dev/null"));
+        for (const fs::directory_entry& entry : fs::directory_iterator(out))
+            if (entry.is_regular_file())
+                return entry.path();
+        return {};
+    }
+
+    // Starts `binary` from elsewhere/ (as the player when asked), with the player's home and
+    // silent sound, and finds its window.
+    void start(const fs::path& binary, bool asPlayer) {
+        std::string launcher = binary.string();
+        if (asPlayer) {
+            launcher = (tree.root() / "as-player").string();
+            ScratchTree::writeFile(launcher, "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 "
+                                             "--clear-groups " +
+                                                 quoted(binary) + "\n");
+            ASSERT_EQ(chmod(launcher.c_str(), 0755), 0);
+        }
+        game = std::make_unique<GameProcess>(
+            elsewhere(),
+            std::map<std::string, const char*>{
+                {"HOME", home().c_str()}, {"XDG_DATA_HOME", nullptr}, {"VANTREL_AUDIO", "silent"}},
+            launcher);
+        window = GameWindow::find(game->pid(), fpsTitle, 60000);
+        ASSERT_TRUE(window.found()) << game->standardError();
+    }
+
+    bool waitForScreen(bool (*seen)(const Screenshot&), std::chrono::seconds timeout) {
+        const std::string path = (tree.root() / "screen.png").string();
+        return waitUntil(
+            [&] {
+                if (!window.screenshot(path))
+                    return false;
+                shot = Screenshot(path);
+                return shot.loaded() && seen(shot);
+            },
+            timeout);
+    }
+
+    // The ship falls into the walls by itself and loses its three lives; then a name is typed.
+    void playAGameAndSubmit(const std::string& keys) {
+        ASSERT_TRUE(waitForScreen(titleShown, 60s)) << "the title screen is not drawn";
+        glm::ivec2 start = shot.toPixel(0.0f, 0.0f);
+        window.click(start.x, start.y);
+        ASSERT_TRUE(waitForScreen(gameOverShown, 240s)) << "no game-over screen";
+        window.key(keys);
+        window.key("Return");
+        ASSERT_TRUE(waitForScreen(titleShown, 60s)) << "Enter did not return to the title";
+    }
+
+    void quit() {
+        window.key("Escape");
+        ASSERT_TRUE(game->waitForExit(60s)) << "still running after Escape";
+        EXPECT_EQ(game->exitStatus(), 0) << game->standardError();
+        EXPECT_EQ(game->standardOutput().find("Did not find file"), std::string::npos)
+            << "the game's files were not found";
+    }
+
+    ScratchTree tree;
+    std::unique_ptr<GameProcess> game;
+    GameWindow window;
+    Screenshot shot{""};
+};
+
+TEST_F(Package, InstalledGameKeepsEachPlayersScores) {
+    const fs::path prefix = tree.root() / "prefix";
+    ASSERT_TRUE(run("cmake --install " + quoted(VANTREL_BUILD_DIR) + " --prefix " + quoted(prefix) +
+                    " >/dev/null"));
+    const fs::path share = prefix / "share";
+    EXPECT_TRUE(
+        run("desktop-file-validate " + quoted(share / "applications" / (appId + ".desktop"))));
+    EXPECT_TRUE(run("appstreamcli validate --no-net " +
+                    quoted(share / "metainfo" / (appId + ".metainfo.xml"))));
+    for (const char* size : {"48x48", "128x128", "256x256"})
+        EXPECT_TRUE(fs::exists(share / "icons/hicolor" / size / "apps" / (appId + ".png"))) << size;
+    EXPECT_FALSE(fs::exists(share / "vantrel/assets/scores.txt")) << "a player's table shipped";
+
+    ASSERT_NO_FATAL_FAILURE(start(prefix / "bin" / "vantrel", true));
+    ASSERT_NO_FATAL_FAILURE(playAGameAndSubmit("j e t"));
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    const std::string table = ScratchTree::readFile(home() / ".local/share/vantrel/scores.txt");
+    EXPECT_EQ(table.rfind("JET ", 0), 0u) << table;
+    EXPECT_FALSE(fs::exists(share / "vantrel/assets/scores.txt"));
+    EXPECT_EQ(game->standardError(), "");
+}
+
+TEST_F(Package, ArchiveRunsWhereverItIsUnpacked) {
+    const fs::path archive = package("TGZ");
+    ASSERT_EQ(archive.extension(), ".gz");
+    const fs::path unpacked = tree.root() / "unpacked";
+    fs::create_directory(unpacked);
+    ASSERT_TRUE(run("tar -xzf " + quoted(archive) + " -C " + quoted(unpacked)));
+    const fs::path top = fs::directory_iterator(unpacked)->path();
+
+    ASSERT_NO_FATAL_FAILURE(start(top / "bin" / "vantrel", false));
+    ASSERT_TRUE(waitForScreen(titleShown, 60s)) << "the title screen is not drawn";
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(Package, DebianPackageListsItsFilesAndLibraries) {
+    const fs::path deb = package("DEB");
+    ASSERT_EQ(deb.extension(), ".deb");
+    const std::string contents = commandOutput("dpkg-deb -c " + quoted(deb));
+    for (const std::string& file : std::vector<std::string>{
+             "./usr/bin/vantrel", "./usr/share/vantrel/shaders/hexShader.shader",
+             "./usr/share/vantrel/assets/characters/img_A.png",
+             "./usr/share/vantrel/assets/soundFX/",
+             "./usr/share/applications/" + appId + ".desktop",
+             "./usr/share/metainfo/" + appId + ".metainfo.xml",
+             "./usr/share/icons/hicolor/256x256/apps/" + appId + ".png",
+             "./usr/share/doc/vantrel/LICENSE"})
+        EXPECT_NE(contents.find(" " + file + "\n"), std::string::npos) << file;
+    const std::string depends = commandOutput("dpkg-deb -f " + quoted(deb) + " Depends");
+    for (const char* library : {"libglfw3", "libglew", "libopenal1", "libsndfile1", "libc6"})
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+
+    const fs::path root = tree.root() / "debroot";
+    ASSERT_TRUE(run("dpkg -x " + quoted(deb) + " " + quoted(root)));
+    ASSERT_NO_FATAL_FAILURE(start(root / "usr/bin/vantrel", false));
+    ASSERT_TRUE(waitForScreen(titleShown, 60s)) << "the title screen is not drawn";
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+} // namespace

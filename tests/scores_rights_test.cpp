@@ -1,0 +1,315 @@
+// Saving and reading the table as an ordinary player would: root writes whatever the modes say,
+// so each save runs in a child process under the unprivileged user and group 65534, with a data
+// folder of its own (XDG_DATA_HOME) for the case where the shared table cannot be written.
+#include "scenes/scorefile.h"
+
+#include "scratchtree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t player = 65534;
+
+struct PlayerResult {
+    bool done = false;
+    std::string output;
+    std::string errors;
+};
+
+using Environment = std::map<std::string, std::string>;
+
+// Runs `action` from the scratch tree's run/ folder as the player, with a umask of 022 and the
+// given environment variables (unset where empty); `done` is what it returned.
+PlayerResult asPlayer(const ScratchTree& tree, const Environment& env,
+                      const std::function<bool()>& action) {
+    const fs::path outputFile = tree.root() / "output.txt", errorsFile = tree.root() / "errors.txt";
+    int outputFd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int errorsFd = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(outputFd, STDOUT_FILENO);
+        dup2(errorsFd, STDERR_FILENO);
+        umask(022);
+        for (const auto& [name, value] : env) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (setgroups(0, nullptr) != 0 || setgid(player) != 0 || setuid(player) != 0)
+            _exit(2);
+        bool done = action();
+        std::cout.flush();
+        _exit(done ? 0 : 1);
+    }
+    close(outputFd);
+    close(errorsFd);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "could not become the player";
+    PlayerResult result;
+    result.done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.output = ScratchTree::readFile(outputFile);
+    result.errors = ScratchTree::readFile(errorsFile);
+    return result;
+}
+
+PlayerResult saveAsPlayer(const ScratchTree& tree, const Environment& env,
+                          const ScoreTable& table) {
+    return asPlayer(tree, env, [&] { return saveScores(table); });
+}
+
+// The table the player's game reads, in the file's text.
+std::string loadAsPlayer(const ScratchTree& tree, const Environment& env) {
+    return asPlayer(tree, env,
+                    [] {
+                        ScoreTable table;
+                        loadScores(table);
+                        std::cout << formatScores(table);
+                        return true;
+                    })
+        .output;
+}
+
+void setOwnerAndMode(const fs::path& path, uid_t owner, mode_t mode) {
+    ASSERT_EQ(lchown(path.c_str(), owner, owner), 0) << path;
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+struct stat statOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+const std::string oldTable = "OLD 5AAA 0";
+const ScoreTable newTable = [] {
+    ScoreTable table;
+    table[0] = {"NEW", 9};
+    return table;
+}();
+const std::string newText = [] {
+    std::string text = "NEW 9";
+    for (int i = 1; i < scoreTableSize; i++)
+        text += "AAA 0";
+    return text;
+}();
+
+// Where a save puts the table.
+enum class Goes { toTheFile, toThePlayersOwn, nowhere };
+
+struct RightsCase {
+    const char* label;
+    mode_t fileMode; // 0: there is no file
+    uid_t fileOwner;
+    mode_t folderMode; // of the folder holding the file, owned by the player
+    bool throughLink;  // scores.txt is a link to the file in a folder of its own
+    Goes goes;
+};
+
+void PrintTo(const RightsCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+constexpr uid_t root = 0;
+
+const RightsCase rightsCases[] = {
+    {"writable file in a read-only folder", 0644, player, 0555, false, Goes::toTheFile},
+    {"read-only file in a writable folder", 0444, player, 0755, false, Goes::nowhere},
+    {"read-only file in a read-only folder", 0444, player, 0555, false, Goes::toThePlayersOwn},
+    {"missing file in a writable folder", 0, player, 0755, false, Goes::toTheFile},
+    {"missing file in a read-only folder", 0, player, 0555, false, Goes::toThePlayersOwn},
+    {"private file keeps its mode", 0600, player, 0755, false, Goes::toTheFile},
+    {"group-writable file keeps its mode", 0664, player, 0755, false, Goes::toTheFile},
+    {"someone else's shared file keeps its owner", 0666, root, 0755, false, Goes::toTheFile},
+    {"someone else's private file", 0644, root, 0755, false, Goes::nowhere},
+    {"someone else's file in their folder", 0644, root, 0555, false, Goes::toThePlayersOwn},
+    {"link to a writable file", 0640, player, 0755, true, Goes::toTheFile},
+    {"link to a writable file in a read-only folder", 0644, player, 0555, true, Goes::toTheFile},
+    {"link to a read-only file", 0444, player, 0755, true, Goes::nowhere},
+    {"link to a missing file", 0, player, 0755, true, Goes::toTheFile},
+};
+
+// A scratch tree whose folders the player can reach, and a data folder of the player's own.
+class PlayerScratch {
+  protected:
+    PlayerScratch() {
+        tree.enter();
+        chmod(tree.root().c_str(), 0755);
+        chmod(tree.runDir().c_str(), 0755);
+        fs::create_directory(tree.root() / "elsewhere");
+        fs::create_directory(dataHome());
+        lchown(dataHome().c_str(), player, player);
+    }
+
+    fs::path link() const { return tree.assets() / "scores.txt"; }
+    fs::path dataHome() const { return tree.root() / "data"; }
+    fs::path ownTable() const { return dataHome() / "vantrel" / "scores.txt"; }
+
+    ScratchTree tree;
+};
+
+class ScoreFileRights : public ::testing::TestWithParam<RightsCase>, protected PlayerScratch {
+  protected:
+    fs::path file() const {
+        return GetParam().throughLink ? tree.root() / "elsewhere" / "table" : link();
+    }
+
+    // Everything beside the file that a save could have left.
+    std::vector<std::string> strayFiles() const {
+        std::vector<std::string> stray;
+        for (const fs::path& folder : {tree.assets(), tree.root() / "elsewhere"})
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                std::string name = entry.path().filename().string();
+                if (name.find(".tmp") != std::string::npos)
+                    stray.push_back(name);
+            }
+        return stray;
+    }
+};
+
+TEST_P(ScoreFileRights, SavesExactlyWhereTheFileCanBeWritten) {
+    const RightsCase& c = GetParam();
+    if (c.fileMode != 0) {
+        ScratchTree::writeFile(file(), oldTable);
+        setOwnerAndMode(file(), c.fileOwner, c.fileMode);
+    }
+    if (c.throughLink) {
+        fs::create_symlink("../elsewhere/table", link());
+        setOwnerAndMode(file().parent_path(), player, c.folderMode);
+    }
+    setOwnerAndMode(tree.assets(), player, c.folderMode);
+    struct stat before {};
+    if (c.fileMode != 0)
+        before = statOf(file());
+
+    const Environment env = {{"XDG_DATA_HOME", dataHome().string()}};
+    PlayerResult result = saveAsPlayer(tree, env, newTable);
+    const std::string readBack = loadAsPlayer(tree, env);
+
+    setOwnerAndMode(tree.assets(), player, 0755);
+    setOwnerAndMode(file().parent_path(), player, 0755);
+    EXPECT_EQ(result.done, c.goes != Goes::nowhere) << result.errors;
+    EXPECT_EQ(fs::exists(ownTable()), c.goes == Goes::toThePlayersOwn);
+    if (c.goes == Goes::toThePlayersOwn) {
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(ScratchTree::readFile(ownTable()), newText);
+    }
+    if (c.goes == Goes::toTheFile) {
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(ScratchTree::readFile(file()), newText);
+    }
+    if (c.goes != Goes::nowhere) {
+        EXPECT_EQ(readBack, newText);
+    } else {
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1);
+        EXPECT_EQ(result.errors.rfind("Could not write ../assets/scores.txt: ", 0), 0u)
+            << result.errors;
+    }
+    if (c.goes != Goes::toTheFile && c.fileMode != 0) {
+        EXPECT_EQ(ScratchTree::readFile(file()), oldTable);
+    }
+    EXPECT_EQ(fs::is_symlink(link()), c.throughLink);
+    EXPECT_EQ(fs::exists(file()), c.fileMode != 0 || c.goes == Goes::toTheFile);
+    if (fs::exists(file())) {
+        struct stat after = statOf(file());
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(after.st_mode & 07777, c.fileMode != 0 ? c.fileMode : 0644u);
+        EXPECT_EQ(after.st_uid, c.fileMode != 0 ? before.st_uid : player);
+        EXPECT_EQ(after.st_gid, c.fileMode != 0 ? before.st_gid : player);
+    }
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+struct OwnTableCase {
+    const char* label;
+    const char* dataHome; // relative to the scratch tree when it does not start with /
+    const char* home;
+    const char* ownTable;
+};
+
+const OwnTableCase ownTableCases[] = {
+    {"in XDG_DATA_HOME", "/data", "/home", "data/vantrel/scores.txt"},
+    {"in HOME without XDG_DATA_HOME", "", "/home", "home/.local/share/vantrel/scores.txt"},
+    {"in HOME when XDG_DATA_HOME is relative", "data", "/home",
+     "home/.local/share/vantrel/scores.txt"},
+};
+
+void PrintTo(const OwnTableCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class PlayersOwnTable : public ::testing::TestWithParam<OwnTableCase>, protected PlayerScratch {};
+
+// A table the player cannot write, as an installed game's: read until the player has their own.
+TEST_P(PlayersOwnTable, ReadsTheSharedTableUntilThePlayerHasTheirOwn) {
+    const OwnTableCase& c = GetParam();
+    ScratchTree::writeFile(link(), oldTable);
+    fs::create_directory(tree.root() / "home");
+    setOwnerAndMode(tree.root() / "home", player, 0755);
+    const std::string root = tree.root().string();
+    const Environment env = {
+        {"XDG_DATA_HOME", c.dataHome[0] == '/' ? root + c.dataHome : c.dataHome},
+        {"HOME", root + c.home}};
+
+    EXPECT_EQ(loadAsPlayer(tree, env), "OLD 5" + newText.substr(5));
+    PlayerResult result = saveAsPlayer(tree, env, newTable);
+    EXPECT_TRUE(result.done) << result.errors;
+    EXPECT_EQ(ScratchTree::readFile(tree.root() / c.ownTable), newText);
+    EXPECT_EQ(loadAsPlayer(tree, env), newText);
+    EXPECT_EQ(ScratchTree::readFile(link()), oldTable);
+}
+
+class DamagedTable : public ::testing::Test, protected PlayerScratch {};
+
+// A table that does not read back is never replaced before a copy of it is kept: where no copy
+// can be made beside it, the save fails and says why.
+TEST_F(DamagedTable, StaysWhereNoCopyCanBeMade) {
+    const std::string damaged = "ABC 50XYZ";
+    ScratchTree::writeFile(link(), damaged);
+    setOwnerAndMode(link(), player, 0644);
+    setOwnerAndMode(tree.assets(), player, 0555);
+    PlayerResult result = saveAsPlayer(tree, {{"XDG_DATA_HOME", dataHome().string()}}, newTable);
+    setOwnerAndMode(tree.assets(), player, 0755);
+    EXPECT_FALSE(result.done);
+    EXPECT_EQ(result.errors,
+              "Could not write ../assets/scores.txt: it does not read as a score table and "
+              "cannot be kept as ../assets/scores.txt.bad: Permission denied\n");
+    EXPECT_EQ(ScratchTree::readFile(link()), damaged);
+    EXPECT_FALSE(fs::exists(tree.assets() / "scores.txt.bad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ScoreFileRights, testing::ValuesIn(rightsCases),
+                         [](const testing::TestParamInfo<RightsCase>& info) {
+                             std::string name = info.param.label;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');
+                             return name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Each, PlayersOwnTable, testing::ValuesIn(ownTableCases),
+                         [](const testing::TestParamInfo<OwnTableCase>& info) {
+                             std::string name = info.param.label;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');
+                             return name;
+                         });
+
+} // namespace
