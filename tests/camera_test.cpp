@@ -11,6 +11,25 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+// The two cameras as the program starts with them, before any scene has moved the game camera.
+TEST(CameraMatrices, BothCamerasStartWithTheirListedFields) {
+    const struct {
+        const char* name;
+        Camera* camera;
+        glm::vec3 position;
+    } cases[] = {{"game", gameCamera, {0.0f, 0.0f, 5.0f}}, {"gui", guiCamera, {0.0f, 0.0f, 0.0f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.camera->fovScale, 1.0f);
+        EXPECT_EQ(c.camera->position, c.position);
+        EXPECT_EQ(c.camera->front, glm::vec3(0.0f, 0.0f, -1.0f));
+        EXPECT_EQ(c.camera->fov, 35.0f);
+        EXPECT_EQ(c.camera->aspect, 1.7777778f);
+    }
+    EXPECT_NE(dynamic_cast<OrthoCamera*>(guiCamera), nullptr);
+    EXPECT_EQ(dynamic_cast<OrthoCamera*>(gameCamera), nullptr);
+}
+
 TEST(CameraMatrices, GameCameraProjectionIsTurnedHalfATurn) {
     glm::mat4 p = gameCamera->getProjection();
     EXPECT_NEAR(p[0][0], -0.12651874f, 1e-7f);
@@ -115,4 +134,35 @@ TEST_F(ImageTest, OneUnitSquareCoversAFortiethByATenthOfTheWindow) {
     box = litBox(readFrame(), width, height);
     EXPECT_EQ(box.width(), width);
     EXPECT_EQ(box.height(), height);
+}
+
+// A picture is drawn upright and unmirrored, each quarter of it where it belongs: texture
+// coordinate v = 1 along the top edge of the quad, u = 1 along its right edge.
+TEST_F(ImageTest, PictureQuartersLandInTheirCorners) {
+    setUpSharedResources();
+    Texture quarters("");
+    // Rows bottom first: red, green, then blue, white.
+    const unsigned char pixels[16] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                      0,   0, 255, 255, 255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, quarters.rendererID);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    GUIimage image(glm::vec3(0, 0, -1), quadShader, &quarters);
+    image.scale = glm::vec2(16.0f, 8.0f);
+    clearFrame();
+    image.draw(guiCamera);
+    const struct {
+        const char* name;
+        float x, y; // near the corner, in guiCamera units
+        glm::u8vec4 color;
+    } corners[] = {{"bottom left", -7.0f, -3.5f, {255, 0, 0, 255}},
+                   {"bottom right", 7.0f, -3.5f, {0, 255, 0, 255}},
+                   {"top left", -7.0f, 3.5f, {0, 0, 255, 255}},
+                   {"top right", 7.0f, 3.5f, {255, 255, 255, 255}},
+                   {"top right, near the diagonal", 1.0f, 0.8f, {255, 255, 255, 255}},
+                   {"bottom left, near the diagonal", -1.0f, -0.8f, {255, 0, 0, 255}}};
+    for (const auto& c : corners) {
+        const int px = static_cast<int>((c.x + 10.0f) / 20.0f * width);
+        const int py = static_cast<int>((c.y + 5.0f) / 10.0f * height);
+        EXPECT_EQ(pixel(px, py), c.color) << c.name;
+    }
 }

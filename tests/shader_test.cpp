@@ -4,7 +4,9 @@
 
 #include <GL/glew.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 struct ParseCase {
     const char* name;
@@ -40,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "alpha\nbeta\n", "gamma\n", "alpha\nbeta\ngamma\n"},
         ParseCase{"BothWordsSelectVertex", "#shader fragment\nf\n// #shader vertex fragment\nv\n",
                   "v\n", "f\n", "f\nv\n"},
-        ParseCase{"MarkerWithNeitherWordKeepsStage",
-                  "#shader fragment\nf1\n#shader other\nf2\n", "", "f1\nf2\n", "f1\nf2\n"},
+        ParseCase{"MarkerWithNeitherWordKeepsStage", "#shader fragment\nf1\n#shader other\nf2\n",
+                  "", "f1\nf2\n", "f1\nf2\n"},
         ParseCase{"SectionsAreJoined",
                   "#shader vertex\nv1\n#shader fragment\nf\n#shader vertex\nv2\n", "v1\nv2\n",
                   "f\n", "v1\nf\nv2\n"},
@@ -107,6 +109,54 @@ TEST_F(ShaderTest, BuildsAProgramAndCachesLocations) {
     EXPECT_EQ(shader.uniformLocationCache.size(), 3u);
 }
 
+// Each setter on its own: the value reaches the program, and no program is current after it.
+TEST_F(ShaderTest, EverySetterSetsItsValueAndLeavesNoProgramCurrent) {
+    ScratchTree::writeFile("../shaders/colour.shader", colourShader);
+    testing::internal::CaptureStdout();
+    Shader shader("../shaders/colour.shader");
+    testing::internal::GetCapturedStdout();
+    const float triple[3] = {0.125f, 0.375f, 0.625f};
+    const glm::mat4 matrix(glm::vec4(1, 2, 3, 4), glm::vec4(5, 6, 7, 8), glm::vec4(9, 10, 11, 12),
+                           glm::vec4(13, 14, 15, 16));
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        const char* uniform;
+        std::vector<float> value;
+    } cases[] = {
+        {"three values",
+         [&] { shader.setUniform3f("u_color", 0.25f, 0.5f, 0.75f); },
+         "u_color",
+         {0.25f, 0.5f, 0.75f}},
+        {"array",
+         [&] { shader.setUniform3f("u_color", triple); },
+         "u_color",
+         {0.125f, 0.375f, 0.625f}},
+        {"int", [&] { shader.setUniform1i("u_flag", 7); }, "u_flag", {7.0f}},
+        {"matrix, column by column",
+         [&] { shader.setUniformMat4f("u_MVP", matrix); },
+         "u_MVP",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glUseProgram(shader.rendererID);
+        c.set();
+        GLint current = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(current, 0);
+        std::vector<float> value(c.value.size());
+        if (c.value.size() == 1) {
+            GLint number = 0;
+            glGetUniformiv(shader.rendererID, shader.getUniformLocation(c.uniform), &number);
+            value[0] = static_cast<float>(number);
+        } else {
+            glGetUniformfv(shader.rendererID, shader.getUniformLocation(c.uniform), value.data());
+        }
+        EXPECT_EQ(value, c.value);
+    }
+}
+
 TEST_F(ShaderTest, MissingUniformWarnsOncePerName) {
     ScratchTree::writeFile("../shaders/colour.shader", colourShader);
     testing::internal::CaptureStdout();
@@ -148,7 +198,8 @@ TEST_F(ShaderTest, DestructionPrintsTheProgramName) {
     testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     delete shader;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Deleted shader: " + std::to_string(id) + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Deleted shader: " + std::to_string(id) + "\n");
     EXPECT_EQ(glIsProgram(id), GL_FALSE);
 }
 

@@ -137,6 +137,28 @@ TEST_F(TextTest, UpperAndLowerCaseUseTheirOwnImages) {
     }
 }
 
+// Each character of the set shows its own image file; every other code has none.
+TEST_F(TextTest, EveryCharacterOfTheSetHasItsOwnFile) {
+    std::vector<std::pair<char, std::string>> set = {
+        {'$', "dollar"},       {'-', "minus"}, {':', "colon"}, {'(', "leftBracket"},
+        {')', "rightBracket"}, {' ', "space"}, {'+', "plus"},  {'.', "period"}};
+    for (char c = '0'; c <= '9'; c++)
+        set.push_back({c, std::string(1, c)});
+    for (char c = 'A'; c <= 'Z'; c++)
+        set.push_back({c, std::string(1, c)});
+    for (char c = 'a'; c <= 'z'; c++)
+        set.push_back({c, "u_" + std::string(1, c)});
+    ASSERT_EQ(set.size(), 70u);
+    for (const auto& [c, name] : set) {
+        ASSERT_NE(glyphOf(c), nullptr) << c;
+        EXPECT_EQ(glyphOf(c)->filePath, "../assets/characters/img_" + name + ".png") << c;
+    }
+    int filled = 0;
+    for (Texture* texture : glyphTextures)
+        filled += texture ? 1 : 0;
+    EXPECT_EQ(filled, 70);
+}
+
 TEST_F(TextTest, BytesWithoutAGlyphAreSkippedButKeepTheirPlace) {
     struct Case {
         std::string text;

@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -189,6 +190,59 @@ TEST_F(SharedMeshTest, EveryHexShaderUniformExists) {
     for (const char* name :
          {"u_mRotation", "u_model", "u_view", "u_projection", "u_color", "u_lightPos"})
         EXPECT_GE(box.getShader()->getUniformLocation(name), 0) << name;
+}
+
+// What a draw leaves in the program: the instance's rotation alone (for the normals), its model
+// matrix, the camera's two matrices, its colour and its light.
+TEST_F(SharedMeshTest, DrawHandsTheInstanceToTheShader) {
+    std::vector<MeshInfo> infos = meshInfos();
+    infos.push_back({"ResourceBlock", [] { return new ResourceBlock(glm::vec3(0), glm::vec3(1)); },
+                     &RPrism::sharedVb, &RPrism::sharedIb, &RPrism::sharedVa, &RPrism::sharedShader,
+                     576, 144});
+    Camera camera = gameLikeCamera(3.0f, -2.0f, 7.0f);
+    for (const MeshInfo& info : infos) {
+        SCOPED_TRACE(info.name);
+        std::unique_ptr<Sprite> prism(info.make());
+        prism->position = glm::vec3(1.0f, -4.0f, 0.5f);
+        prism->scale = glm::vec3(2.0f, 3.0f, 0.5f);
+        prism->rotation = glm::vec3(0.3f, -0.2f, 1.1f);
+        prism->color = glm::vec3(0.1f, 0.7f, 0.4f);
+        prism->lightPos = glm::vec3(5.0f, 6.0f, 9.0f);
+        prism->draw(&camera);
+
+        const glm::mat4 identity(1.0f);
+        const glm::mat4 rotation = glm::rotate(identity, 0.3f, glm::vec3(1, 0, 0)) *
+                                   glm::rotate(identity, -0.2f, glm::vec3(0, 1, 0)) *
+                                   glm::rotate(identity, 1.1f, glm::vec3(0, 0, 1));
+        const glm::mat4 model = glm::translate(identity, prism->position) * rotation *
+                                glm::scale(identity, prism->scale);
+        const struct {
+            const char* name;
+            std::vector<float> value;
+        } uniforms[] = {
+            {"u_mRotation", {glm::value_ptr(rotation), glm::value_ptr(rotation) + 16}},
+            {"u_model", {glm::value_ptr(model), glm::value_ptr(model) + 16}},
+            {"u_view",
+             [&] {
+                 glm::mat4 m = camera.getView();
+                 return std::vector<float>(glm::value_ptr(m), glm::value_ptr(m) + 16);
+             }()},
+            {"u_projection",
+             [&] {
+                 glm::mat4 m = camera.getProjection();
+                 return std::vector<float>(glm::value_ptr(m), glm::value_ptr(m) + 16);
+             }()},
+            {"u_color", {0.1f, 0.7f, 0.4f}},
+            {"u_lightPos", {5.0f, 6.0f, 9.0f}},
+        };
+        const GLuint program = prism->getShader()->rendererID;
+        for (const auto& uniform : uniforms) {
+            std::vector<float> value(uniform.value.size());
+            glGetUniformfv(program, glGetUniformLocation(program, uniform.name), value.data());
+            for (size_t i = 0; i < value.size(); i++)
+                EXPECT_NEAR(value[i], uniform.value[i], 1e-5f) << uniform.name << "[" << i << "]";
+        }
+    }
 }
 
 // Draws one prism class with the game camera and reads the picture back.

@@ -24,6 +24,12 @@ const CrossingCase crossingCases[] = {
     {"mirrored about the x axis, crossing", {0, 0, 4, 4}, {0, 4, 4, 0}, true, NAN, NAN},
     {"parallel, 0.2 apart", {0, 0, 10, 0}, {0, 0.2f, 10, 0.2f}, true, NAN, NAN},
     {"parallel, 1.0 apart", {0, 0, 10, 0}, {0, 1, 10, 1}, false, 0, 0},
+    // Directions whose sines differ by 0.005 count as parallel and are shifted; by 0.02 not.
+    {"nearly parallel, 0.2 apart", {0, 0, 10, 0}, {0, 0.2f, 10, 0.25f}, true, NAN, NAN},
+    {"slightly slanted, 0.2 apart", {0, 0, 10, 0}, {0, 0.2f, 10, 0.4f}, false, 0, 0},
+    // The same for cosines, with upright segments.
+    {"nearly parallel upright, 0.2 apart", {0, 0, 0, 10}, {0.2f, 0, 0.25f, 10}, true, NAN, NAN},
+    {"slightly slanted upright, 0.2 apart", {0, 0, 0, 10}, {0.2f, 0, 0.4f, 10}, false, 0, 0},
     {"on one line", {0, 0, 10, 0}, {2, 0, 4, 0}, false, 0, 0},
     {"mirrored about the y axis, apart", {0, 0, 1, 1}, {3, 0, 2, 1}, false, 0, 0},
     {"zero length", {0, 0, 10, 0}, {5, 0, 5, 0}, false, 0, 0},

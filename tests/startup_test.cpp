@@ -1,0 +1,78 @@
+#include "gldriver.h"
+#include "scratchtree.h"
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "app/source.h"
+#include "audio/audiocontroller.h"
+#include "audio/soundbank.h"
+#include "render/gamecameracontroller.h"
+#include "render/shader.h"
+#include "render/texturedquad.h"
+#include "scenes/gameplaymenu.h"
+#include "scenes/startupmenu.h"
+#include "text/glyphset.h"
+#include "world/rectanglemesh.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The game's own start-up and shutdown, run in this process on a scratch copy of its files.
+TEST(Startup, BuildsTheTablesAndStateAndShutsDownInOrder) {
+    ScratchTree tree;
+    tree.enter();
+    keepGLDriverLoaded();
+    setenv("VANTREL_AUDIO", "silent", 1);
+    testing::internal::CaptureStdout();
+    const bool started = init();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+
+    ASSERT_EQ(scenes.size(), 5u);
+    EXPECT_NE(dynamic_cast<StartupMenu*>(scenes[0]), nullptr);
+    EXPECT_NE(dynamic_cast<GameplayMenu*>(scenes[1]), nullptr);
+    for (int slot = 2; slot < 5; slot++)
+        EXPECT_EQ(scenes[slot], nullptr) << "slot " << slot;
+    ASSERT_EQ(controllers.size(), 2u);
+    EXPECT_NE(dynamic_cast<GameCameraController*>(controllers[0]), nullptr);
+    EXPECT_NE(dynamic_cast<AudioController*>(controllers[1]), nullptr);
+    EXPECT_EQ(activeScenes, std::vector<int>{0});
+    EXPECT_EQ(activeControllers, (std::vector<int>{0, 1}));
+    EXPECT_NE(SoundBank, nullptr);
+    EXPECT_NE(glyphTextures[static_cast<unsigned char>('A')], nullptr);
+
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLint frontFace = 0;
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    EXPECT_EQ(frontFace, GL_CW);
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    EXPECT_GE(major * 10 + minor, 32);
+    EXPECT_EQ(glfwGetWindowAttrib(window, GLFW_OPENGL_PROFILE), GLFW_OPENGL_CORE_PROFILE);
+    EXPECT_EQ(glfwGetWindowAttrib(window, GLFW_RESIZABLE), GLFW_TRUE);
+    EXPECT_EQ(glfwGetWindowAttrib(window, GLFW_DECORATED), GLFW_TRUE);
+
+    // Shutdown deletes the quad shader, then the rectangle shader, then the text shader.
+    std::ostringstream expected;
+    for (Shader* shader : {quadShader, rectangleShader, textShader})
+        expected << "Deleted shader: " << shader->rendererID << "\n";
+    testing::internal::CaptureStdout();
+    shutdown();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(SoundBank, nullptr);
+    EXPECT_EQ(quadShader, nullptr);
+    EXPECT_EQ(textShader, nullptr);
+    EXPECT_EQ(glyphTextures[static_cast<unsigned char>('A')], nullptr);
+}
+
+} // namespace
