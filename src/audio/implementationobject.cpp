@@ -5,12 +5,16 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
 
 // Longer files are taken for broken headers rather than for sounds of this game.
 constexpr sf_count_t longestSoundSeconds = 600;
+// Decoded a block at a time, so memory follows what the file really holds, whatever its header
+// claims.
+constexpr sf_count_t blockFrames = 4096;
 
 struct DecodedSound {
     std::vector<short> samples;
@@ -18,21 +22,33 @@ struct DecodedSound {
     int rate = 0;
 };
 
+void readBlocks(SNDFILE* file, const SF_INFO& info, std::vector<short>& samples) {
+    const sf_count_t mostFrames = longestSoundSeconds * info.samplerate;
+    std::vector<short> block(static_cast<size_t>(blockFrames * info.channels));
+    sf_count_t frames = 0;
+    sf_count_t read = 0;
+    while (frames < mostFrames && (read = sf_readf_short(file, block.data(), blockFrames)) > 0) {
+        samples.insert(samples.end(), block.begin(), block.begin() + read * info.channels);
+        frames += read;
+    }
+}
+
+// A file too big for the memory there is stays silent like any other unreadable one.
 bool decode(const char* fileName, DecodedSound& sound) {
     SF_INFO info{};
     SNDFILE* file = sf_open(fileName, SFM_READ, &info);
     if (!file)
         return false;
-    bool usable = (info.channels == 1 || info.channels == 2) && info.samplerate > 0 &&
-                  info.frames > 0 && info.frames <= longestSoundSeconds * info.samplerate;
-    if (usable) {
-        sound.samples.resize(static_cast<size_t>(info.frames * info.channels));
-        sf_count_t read = sf_readf_short(file, sound.samples.data(), info.frames);
-        sound.samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0) * info.channels));
-        sound.format = info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-        sound.rate = info.samplerate;
+    bool usable = (info.channels == 1 || info.channels == 2) && info.samplerate > 0;
+    try {
+        if (usable)
+            readBlocks(file, info, sound.samples);
+    } catch (const std::bad_alloc&) {
+        sound.samples = {};
     }
     sf_close(file);
+    sound.format = info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    sound.rate = info.samplerate;
     return usable && !sound.samples.empty();
 }
 
