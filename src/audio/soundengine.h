@@ -11,6 +11,8 @@ class implementationObject;
 
 // The state behind YSE::System(): the output, the live sounds and the clock of the silent
 // output. Sounds carry out play and pause requests only at update, in the order time passes.
+// When the sound device goes away the engine runs on without an output, keeping sound time by
+// the wall clock, and opens the default device again as soon as there is one.
 class SoundEngine {
   public:
     static SoundEngine& instance();
@@ -22,7 +24,8 @@ class SoundEngine {
     void update();
     void close();
 
-    bool isRunning() const { return device.isOpen(); }
+    bool isRunning() const { return device.isOpen() || offline; }
+    bool hasOutput() const { return device.isOpen(); }
     // Mixes and returns the next frames of the silent output (mono, AudioDevice::silentRate).
     std::vector<float> render(int frames);
 
@@ -36,6 +39,9 @@ class SoundEngine {
     ~SoundEngine();
     bool startSilent();
     double takePassedSeconds();
+    void renderSilent(double seconds);
+    void loseOutput();
+    void reconnectAfter(double seconds);
 
     AudioDevice device;
     std::vector<YSE::SOUND::implementationObject*> sounds;
@@ -44,4 +50,6 @@ class SoundEngine {
     Clock::time_point lastUpdate;
     double unrenderedFrames = 0.0;
     long heldFramesRendered = 0;
+    bool offline = false;
+    double sinceReconnectTry = 0.0;
 };

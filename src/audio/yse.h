@@ -9,7 +9,8 @@ class system {
   public:
     // Opens the default output device, or a silent output where there is none.
     bool init();
-    // Once per frame: advances the silent output by the time that passed.
+    // Once per frame: advances the silent output by the time that passed, notices a lost device
+    // and opens a new one when it can.
     void update();
     void close();
 };
