@@ -59,6 +59,7 @@ class EngineTest : public ::testing::Test {
         writeSound("marker.wav", markerSamples());
         writeSound("level.wav", std::vector<short>(22050, 8192));
     }
+    void TearDown() override { YSE::System().setMuted(false); }
 
     // One game frame as far as the engine sees it: the calls are made, then the update.
     void update() { YSE::System().update(); }
@@ -264,6 +265,44 @@ TEST_F(EngineTest, HeaderClaimingMoreThanTheFileHoldsCostsNoMemory) {
     for (float sample : capture.render(4096))
         ASSERT_EQ(sample, 0.0f);
     EXPECT_FALSE(sound.isPlaying());
+}
+
+// Muting sets no play or pause: the sound plays on underneath and is heard again where it has
+// got to.
+TEST_F(EngineTest, MuteSilencesWhileSoundTimeGoesOn) {
+    YSE::SOUND::interfaceObject sound;
+    sound.create("marker.wav").setLooping(true);
+    sound.play();
+    update();
+    long rendered = static_cast<long>(capture.render(300).size());
+    YSE::System().setMuted(true);
+    EXPECT_TRUE(YSE::System().isMuted());
+    rendered += static_cast<long>(capture.render(64).size()); // the glide down
+    std::vector<float> muted = capture.render(700);
+    rendered += static_cast<long>(muted.size());
+    for (float sample : muted)
+        ASSERT_EQ(sample, 0.0f);
+    update();
+    EXPECT_TRUE(sound.isPlaying());
+    YSE::System().setMuted(false);
+    rendered += static_cast<long>(capture.render(64).size()); // the glide up
+    std::vector<float> next = capture.render(8);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(markerPosition(next[i]), (rendered + i) % markerLength) << "sample " << i;
+}
+
+TEST_F(EngineTest, MuteLastsOnANewOutput) {
+    YSE::System().setMuted(true);
+    MixCapture again;
+    ASSERT_TRUE(again.isRunning());
+    YSE::SOUND::interfaceObject sound;
+    sound.create("level.wav").play();
+    update();
+    for (float sample : again.render(512))
+        ASSERT_EQ(sample, 0.0f);
+    YSE::System().setMuted(false);
+    again.render(64);
+    EXPECT_FLOAT_EQ(again.render(8).back(), 0.25f);
 }
 
 TEST_F(EngineTest, LoadedSoundsMixTogether) {

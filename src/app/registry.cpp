@@ -1,6 +1,7 @@
 #include "app/registry.h"
 
 #include "app/flowcontrol.h"
+#include "audio/yse.h"
 
 #include <GLFW/glfw3.h>
 
@@ -53,6 +54,8 @@ void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
     dispatchAll([&](FlowControl* object) { object->onKey(key, scancode, action, mods); });
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
         glfwSetWindowShouldClose(w, GLFW_TRUE);
+    if (key == GLFW_KEY_M && action == GLFW_PRESS)
+        YSE::System().setMuted(!YSE::System().isMuted());
 }
 
 void mouseButtonCallback(GLFWwindow*, int button, int action, int mods) {

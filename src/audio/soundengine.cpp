@@ -2,6 +2,8 @@
 
 #include "audio/implementationobject.h"
 
+#include <AL/al.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +38,10 @@ bool SoundEngine::start() {
     if (isRunning())
         return true;
     clockHeld = false;
-    if (!silentRequested() && device.openDefault())
+    if (!silentRequested() && device.openDefault()) {
+        useOutput();
         return true;
+    }
     if (!startSilent())
         return false;
     if (!silentRequested())
@@ -55,11 +59,22 @@ bool SoundEngine::startHeld() {
 bool SoundEngine::startSilent() {
     if (!device.openSilent())
         return false;
+    useOutput();
     scratch.assign(scratchFrames, 0.0f);
     lastUpdate = Clock::now();
     unrenderedFrames = 0.0;
     heldFramesRendered = 0;
     return true;
+}
+
+void SoundEngine::useOutput() {
+    alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+}
+
+void SoundEngine::setMuted(bool value) {
+    muted = value;
+    if (device.isOpen())
+        useOutput();
 }
 
 void SoundEngine::update() {
@@ -109,6 +124,7 @@ void SoundEngine::reconnectAfter(double seconds) {
     if (!device.openDefault())
         return;
     offline = false;
+    useOutput();
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->rebuild();
 }

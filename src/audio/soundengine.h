@@ -26,6 +26,9 @@ class SoundEngine {
 
     bool isRunning() const { return device.isOpen() || offline; }
     bool hasOutput() const { return device.isOpen(); }
+    // A master gain of 0 that lasts across outputs; sounds go on as before underneath.
+    void setMuted(bool value);
+    bool isMuted() const { return muted; }
     // Mixes and returns the next frames of the silent output (mono, AudioDevice::silentRate).
     std::vector<float> render(int frames);
 
@@ -38,6 +41,7 @@ class SoundEngine {
     SoundEngine() = default;
     ~SoundEngine();
     bool startSilent();
+    void useOutput();
     double takePassedSeconds();
     void renderSilent(double seconds);
     void loseOutput();
@@ -52,4 +56,5 @@ class SoundEngine {
     long heldFramesRendered = 0;
     bool offline = false;
     double sinceReconnectTry = 0.0;
+    bool muted = false;
 };

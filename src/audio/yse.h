@@ -13,6 +13,9 @@ class system {
     // and opens a new one when it can.
     void update();
     void close();
+    // Silences all sound without pausing anything, and brings it back; sound time goes on.
+    void setMuted(bool value);
+    bool isMuted();
 };
 
 // The engine singleton.
