@@ -6,6 +6,7 @@
 #include "gamewindow.h"
 #include "monitorrecording.h"
 #include "scratchtree.h"
+#include "screenshot.h"
 #include "soundcapture.h"
 #include "soundserver.h"
 
@@ -30,11 +31,13 @@ const char* const lossLine = "The sound device was lost: the game goes on withou
 
 // OpenAL Soft mixes mono float samples at the files' rate for this run, with no limiter, reverb
 // or volume change, so the sink gets each sound as an exact scaled copy. Short periods keep
-// little sound queued in the server: a change is heard within about 70 ms of the mix.
+// little sound queued in the server (four periods, 93 ms), so a change is heard soon after the
+// mix; the mixer thread runs at real-time priority where it may, so that on a busy machine it
+// still refills the queue in time.
 std::string deviceConfig() {
     return "[general]\nchannels = mono\nfrequency = 22050\nsample-type = float32\n"
-           "period_size = 512\nperiods = 3\noutput-limiter = false\nvolume-adjust = 0\n"
-           "default-reverb = None\n";
+           "period_size = 512\nperiods = 4\nrt-prio = 1\noutput-limiter = false\n"
+           "volume-adjust = 0\ndefault-reverb = None\n";
 }
 
 const char* const musicFiles[] = {"startup", "gameplay", "highScores", "loseScreen",
@@ -44,17 +47,23 @@ const char* const musicFiles[] = {"startup", "gameplay", "highScores", "loseScre
 // like level brings it to about 0.7, a jump in the middle of the window lower still; a dropout of
 // a few milliseconds by a mixer that ran late costs a few hundredths.
 constexpr double sameSound = 0.9;
+// A sample that differs from the file's by more than this is not the file: far above the float
+// mixer's rounding, far below any other track mixed in.
+constexpr double sameSample = 1e-4;
 // Seconds of the title track that must be explained sample for sample.
 constexpr double exactStretch = 1.0;
 // Where a track is heard, in seconds of the file, against where sound time says it should be:
-// the engine notes a source's place once a frame, the server queues up to three mixer periods
-// (70 ms) and a recording's first sample is placed to within parec's latency (10 ms).
+// the engine notes a source's place once a frame, the server queues up to four mixer periods
+// (93 ms) and a recording's first sample is placed to within parec's latency (10 ms).
 constexpr double placeTolerance = 0.3;
 // Samples below this are silence: far below the quietest music sample at the slot's volume.
 constexpr double silence = 1e-6;
 constexpr double window = 0.4;
 // The mixer's period, set by period_size above.
 constexpr long mixPeriod = 512;
+// OpenAL Soft fades a source in over one mixer period where it starts at an offset, and a
+// listener's gain over one period, so that neither clicks; two periods leave room for either.
+constexpr double fadeIn = 2.0 * mixPeriod / SoundServer::rate;
 
 double secondsSince(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -92,6 +101,20 @@ class Heard {
         return loudest;
     }
 
+    // The largest difference between the recording from `from` on for `seconds` and `track` at
+    // `gain`, placed as in the window at `from`.
+    double residual(const std::string& track, double gain, double from, double seconds) const {
+        const std::vector<float> file = readSamples(soundFile(track));
+        const long at = index(from);
+        const long origin = std::lround(closest(from).offset * SoundServer::rate);
+        double largest = file.empty() ? 1.0 : 0.0;
+        for (long i = at; i < index(from + seconds) && !file.empty(); i++) {
+            float expected = file[static_cast<size_t>((origin + i - at) % long(file.size()))];
+            largest = std::max(largest, std::fabs(samples[i] - gain * expected));
+        }
+        return largest;
+    }
+
     // The first recording time from `from` on that is not silence, or -1.
     double firstSound(double from) const {
         for (long i = index(from); i < static_cast<long>(samples.size()); i++)
@@ -116,7 +139,7 @@ class Heard {
         if (!sound)
             return {};
         std::vector<float> out(static_cast<size_t>(info.frames));
-        if (info.channels != 1 || info.samplerate != SoundServer::rate)
+        if (info.channels != 1)
             out.clear();
         out.resize(static_cast<size_t>(std::max<sf_count_t>(
             sf_readf_float(sound, out.data(), static_cast<sf_count_t>(out.size())), 0)));
@@ -190,33 +213,44 @@ class ServerGame : public testing::Test {
         return Heard(recording.path(), Clock::now());
     }
 
-    // The title track alone in the window from `from` on; its place there.
-    Place titleAt(const Heard& heard, double from, const std::string& what) {
+    // One track alone in the window from `from` on; its place there.
+    Place trackAt(const Heard& heard, double from, const std::string& track,
+                  const std::string& what) {
         SoundCapture::Likeness likest = heard.closest(from);
-        EXPECT_TRUE(likest.name == "startup" && likest.correlation >= sameSound)
+        EXPECT_TRUE(likest.name == track && likest.correlation >= sameSound)
             << what << ": at " << from << " s of the recording the closest music is " << likest.name
-            << ".wav at " << likest.offset << " s, correlation " << likest.correlation;
+            << ".wav at " << likest.offset << " s, correlation " << likest.correlation << "; "
+            << track << ".wav expected";
         return {heard.wall(from), likest.offset};
     }
 
-    // The title track alone from `from` to the recording's end, every window where sound time
-    // from `known` on puts it.
-    void expectTitleGoesOnFrom(const Heard& heard, double from, Place known,
-                               const std::string& what) {
-        const double length = titleLength();
-        for (double at = from; at + window <= heard.length(); at += 0.7) {
-            Place place = titleAt(heard, at, what);
+    Place titleAt(const Heard& heard, double from, const std::string& what) {
+        return trackAt(heard, from, "startup", what);
+    }
+
+    // One track alone from `from` until `to`, every window where sound time from `known` on
+    // puts it.
+    void expectTrackGoesOn(const Heard& heard, double from, double to, const std::string& track,
+                           Place known, const std::string& what) {
+        const double length = trackLength(track);
+        for (double at = from; at + window <= to; at += 0.7) {
+            Place place = trackAt(heard, at, track, what);
             double expected = known.offset + secondsSince(known.when, place.when);
             EXPECT_LE(loopDistance(place.offset, expected, length), placeTolerance)
-                << what << ": at " << at << " s of the recording the title track is at "
+                << what << ": at " << at << " s of the recording " << track << ".wav is at "
                 << place.offset << " s of its file; sound time puts it at "
                 << std::fmod(expected, length) << " s";
         }
     }
 
-    static double titleLength() {
+    void expectTitleGoesOnFrom(const Heard& heard, double from, Place known,
+                               const std::string& what) {
+        expectTrackGoesOn(heard, from, heard.length(), "startup", known, what);
+    }
+
+    static double trackLength(const std::string& track) {
         SF_INFO info{};
-        SNDFILE* file = sf_open(Heard::soundFile("startup").string().c_str(), SFM_READ, &info);
+        SNDFILE* file = sf_open(Heard::soundFile(track).string().c_str(), SFM_READ, &info);
         if (file)
             sf_close(file);
         return file ? static_cast<double>(info.frames) / info.samplerate : 0.0;
@@ -278,17 +312,69 @@ TEST_F(ServerGame, MusicComesBackWhereSoundTimeIsAfterTheServerReturns) {
     std::this_thread::sleep_for(3s);
     EXPECT_FALSE(game->waitForExit(0ms)) << "the game ended without its server";
 
-    ASSERT_TRUE(server.start());
+    std::unique_ptr<MonitorRecording> recording;
+    ASSERT_TRUE(server.start(
+        [&] { recording = std::make_unique<MonitorRecording>(server, recordingPath("after")); }));
     Clock::time_point back = Clock::now();
-    ASSERT_TRUE(waitUntil([&] { return server.streamCount() > 0; }, 10s))
-        << "the game did not come back to the server";
-    EXPECT_LE(secondsSince(back, Clock::now()), 2.0) << "the game came back too late";
-    Heard after = record("after", 4s);
+    std::this_thread::sleep_for(5s);
+    recording->stop();
+    Heard after(recording->path(), Clock::now());
     ASSERT_TRUE(after.loaded());
     double first = after.firstSound(0.0);
-    EXPECT_GE(first, 0.0) << "no sound after the server came back";
-    EXPECT_LE(first, 0.2) << "the music did not play as the recording began";
+    ASSERT_GE(first, 0.0) << "no sound after the server came back";
+    EXPECT_LE(first, after.at(back) + 2.0)
+        << "the music came back " << first - after.at(back) << " s after the server";
+    EXPECT_LE(after.residual("startup", 0.5, first + fadeIn, 0.3), sameSample)
+        << "the title track at 0.5 is not all that comes back";
     expectTitleGoesOnFrom(after, first + 0.1, known, "after the server came back");
+    EXPECT_EQ(errors(), lossLine);
+}
+
+// On the high-score screen the title track is paused: a new server brings back only the
+// high-score track, and the title track later goes on from where it was paused.
+TEST_F(ServerGame, PausedTrackKeepsItsPlaceThroughANewServer) {
+    launch();
+    std::this_thread::sleep_for(2s);
+    const std::string shotPath = (tree.root() / "title.png").string();
+    ASSERT_TRUE(gameWindow.screenshot(shotPath));
+    Screenshot title(shotPath);
+    ASSERT_TRUE(title.loaded());
+    glm::ivec2 button = title.toPixel(0.0f, -1.0f);
+    Heard before = record("before", 3s, [&] {
+        std::this_thread::sleep_for(1s);
+        gameWindow.click(button.x, button.y);
+    });
+    ASSERT_TRUE(before.loaded());
+    Place titleKnown = titleAt(before, 0.0, "the title before the click");
+    Place tableKnown = trackAt(before, before.length() - 1.0, "highScores", "the table track");
+    // The table track starts from its beginning where the title track stops.
+    Clock::time_point switched =
+        tableKnown.when - std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(tableKnown.offset));
+    const double titlePaused = titleKnown.offset + secondsSince(titleKnown.when, switched);
+
+    server.stop();
+    ASSERT_TRUE(waitUntil([&] { return errors() == lossLine; }, 10s)) << errors();
+    std::this_thread::sleep_for(2s);
+    std::unique_ptr<MonitorRecording> recording;
+    ASSERT_TRUE(server.start(
+        [&] { recording = std::make_unique<MonitorRecording>(server, recordingPath("after")); }));
+    std::this_thread::sleep_for(3s);
+    gameWindow.key("space");
+    Clock::time_point released = Clock::now();
+    std::this_thread::sleep_for(2s);
+    recording->stop();
+    Heard after(recording->path(), Clock::now());
+    ASSERT_TRUE(after.loaded());
+    double first = after.firstSound(0.0);
+    ASSERT_GE(first, 0.0) << "no sound after the server came back";
+    EXPECT_LE(after.residual("highScores", 0.5, first + fadeIn, 0.3), sameSample)
+        << "the table track at 0.5 is not all that comes back";
+    expectTrackGoesOn(after, first + 0.1, after.at(released) - 0.2, "highScores", tableKnown,
+                      "the table track alone on the new server");
+    double back = after.at(released) + 0.3;
+    expectTitleGoesOnFrom(after, back, {after.wall(back), titlePaused + 0.3},
+                          "the title track after the key");
     EXPECT_EQ(errors(), lossLine);
 }
 

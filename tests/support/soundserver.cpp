@@ -80,7 +80,7 @@ SoundServer::~SoundServer() {
 
 // As root PulseAudio only warns; -n leaves out the system's start-up script, so the server has
 // nothing but the sink and the sockets given here.
-bool SoundServer::start() {
+bool SoundServer::start(const std::function<void()>& beforeClients) {
     if (isRunning())
         return true;
     const std::string dir = runtimeDir.string();
@@ -91,7 +91,7 @@ bool SoundServer::start() {
     const auto started = std::chrono::steady_clock::now();
     processId = startProgram(
         {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-         "--use-pid-file=no", "--disable-shm=yes", "--realtime=no", "--high-priority=no",
+         "--use-pid-file=no", "--disable-shm=yes", "--realtime=yes", "--high-priority=yes",
          "--log-target=stderr", "--log-level=error",
          "--load=module-null-sink sink_name=" + std::string(sinkName) +
              " format=float32le channels=1 rate=" + std::to_string(rate),
@@ -106,6 +106,8 @@ bool SoundServer::start() {
                                "--latency-msec=10", "--raw"},
                               {}, "/dev/null");
     std::this_thread::sleep_until(started + sinkBlock);
+    if (beforeClients)
+        beforeClients();
     commandOutput("pactl --server=" + controlAddress() +
                   " load-module module-native-protocol-unix auth-anonymous=1 socket=" + dir +
                   "/native");
@@ -132,9 +134,17 @@ std::string SoundServer::controlAddress() const {
 }
 
 int SoundServer::streamCount() const {
-    std::string streams =
-        commandOutput("pactl --server=" + controlAddress() + " list short sink-inputs 2>/dev/null");
-    return static_cast<int>(std::count(streams.begin(), streams.end(), '\n'));
+    return countOf("sink-inputs");
+}
+
+int SoundServer::listenerCount() const {
+    return countOf("source-outputs");
+}
+
+int SoundServer::countOf(const std::string& what) const {
+    std::string lines = commandOutput("pactl --server=" + controlAddress() + " list short " + what +
+                                      " 2>/dev/null");
+    return static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
 }
 
 std::string SoundServer::address() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,22 +25,28 @@ class SoundServer {
     SoundServer& operator=(const SoundServer&) = delete;
 
     // Starts the server at its socket unless it runs, and waits until it answers.
-    bool start();
+    // `beforeClients` runs once the sink is ready and before the clients' socket opens, e.g. to
+    // start a recording that hears a client from its first sample.
+    bool start(const std::function<void()>& beforeClients = nullptr);
     // Stops the server and waits until it has ended; its clients lose it.
     void stop();
     bool isRunning() const { return processId > 0; }
 
     // How many streams play to the sink now.
     int streamCount() const;
+    // How many recordings listen to the monitor now, the server's own listener included.
+    int listenerCount() const;
     // The value of PULSE_SERVER for a client of this server.
     std::string address() const;
+    // The socket of the test's own tools, open before the clients' one.
+    std::string controlAddress() const;
     // The source that hears everything played on the sink.
     std::string monitor() const;
     const std::filesystem::path& folder() const { return runtimeDir; }
 
   private:
     bool answers(const std::string& server) const;
-    std::string controlAddress() const;
+    int countOf(const std::string& what) const;
 
     std::filesystem::path runtimeDir;
     int processId = -1;
