@@ -6,6 +6,7 @@ VANTREL_PACKAGES=(
   libopenal-dev libsndfile1-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
+  pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev llvm valgrind
 )
 
