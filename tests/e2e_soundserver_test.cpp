@@ -61,9 +61,8 @@ constexpr double silence = 1e-6;
 constexpr double window = 0.4;
 // The mixer's period, set by period_size above.
 constexpr long mixPeriod = 512;
-// OpenAL Soft fades a source in over one mixer period where it starts at an offset, and a
-// listener's gain over one period, so that neither clicks; two periods leave room for either.
-constexpr double fadeIn = 2.0 * mixPeriod / SoundServer::rate;
+// Samples before the first one heard where a fade-in may begin unheard.
+constexpr long fadeSearch = 16;
 
 double secondsSince(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -101,18 +100,32 @@ class Heard {
         return loudest;
     }
 
-    // The largest difference between the recording from `from` on for `seconds` and `track` at
-    // `gain`, placed as in the window at `from`.
-    double residual(const std::string& track, double gain, double from, double seconds) const {
+    // The largest difference between the recording and `track` at `gain` for `seconds` from
+    // where the track comes in at `first`, placed as the recording shows it once it has faded
+    // in. OpenAL Soft fades a source in over one mixer period where it starts at an offset, by
+    // 1/period a sample from its first, so that it does not click; the fade begins on the
+    // sample where it fits best, a few before `first` where the track starts very quietly.
+    double fadeInResidual(const std::string& track, double gain, double first,
+                          double seconds) const {
         const std::vector<float> file = readSamples(soundFile(track));
-        const long at = index(from);
-        const long origin = std::lround(closest(from).offset * SoundServer::rate);
-        double largest = file.empty() ? 1.0 : 0.0;
-        for (long i = at; i < index(from + seconds) && !file.empty(); i++) {
-            float expected = file[static_cast<size_t>((origin + i - at) % long(file.size()))];
-            largest = std::max(largest, std::fabs(samples[i] - gain * expected));
+        if (file.empty())
+            return 1.0;
+        const double settled = first + 2.0 * mixPeriod / SoundServer::rate;
+        const long origin = std::lround(closest(settled).offset * SoundServer::rate) -
+                            (index(settled) - index(first));
+        double best = 1.0;
+        for (long shift = 0; shift <= fadeSearch; shift++) {
+            const long start = index(first) - shift;
+            double largest = 0.0;
+            for (long i = std::max(start, 0L); i < index(first + seconds); i++) {
+                double fade = std::min(1.0, static_cast<double>(i - start + 1) / mixPeriod);
+                long position = (origin - shift + (i - start)) % static_cast<long>(file.size());
+                double expected = gain * fade * file[static_cast<size_t>(position)];
+                largest = std::max(largest, std::fabs(samples[i] - expected));
+            }
+            best = std::min(best, largest);
         }
-        return largest;
+        return best;
     }
 
     // The first recording time from `from` on that is not silence, or -1.
@@ -324,7 +337,7 @@ TEST_F(ServerGame, MusicComesBackWhereSoundTimeIsAfterTheServerReturns) {
     ASSERT_GE(first, 0.0) << "no sound after the server came back";
     EXPECT_LE(first, after.at(back) + 2.0)
         << "the music came back " << first - after.at(back) << " s after the server";
-    EXPECT_LE(after.residual("startup", 0.5, first + fadeIn, 0.3), sameSample)
+    EXPECT_LE(after.fadeInResidual("startup", 0.5, first, 0.3), sameSample)
         << "the title track at 0.5 is not all that comes back";
     expectTitleGoesOnFrom(after, first + 0.1, known, "after the server came back");
     EXPECT_EQ(errors(), lossLine);
@@ -368,7 +381,7 @@ TEST_F(ServerGame, PausedTrackKeepsItsPlaceThroughANewServer) {
     ASSERT_TRUE(after.loaded());
     double first = after.firstSound(0.0);
     ASSERT_GE(first, 0.0) << "no sound after the server came back";
-    EXPECT_LE(after.residual("highScores", 0.5, first + fadeIn, 0.3), sameSample)
+    EXPECT_LE(after.fadeInResidual("highScores", 0.5, first, 0.3), sameSample)
         << "the table track at 0.5 is not all that comes back";
     expectTrackGoesOn(after, first + 0.1, after.at(released) - 0.2, "highScores", tableKnown,
                       "the table track alone on the new server");
