@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const char* const sinkName = "vantrel_test";
-// How far ahead the null sink renders while no client asks for less, with a little to spare.
+// How far ahead the null sink renders while no client asks for less, with a little to spare: the
+// sink wakes up with the listener within this time after the listener has come.
 constexpr auto sinkBlock = 2200ms;
 
 // True also for a program already waited for.
@@ -88,7 +89,6 @@ bool SoundServer::start(const std::function<void()>& beforeClients) {
         {"XDG_RUNTIME_DIR", dir.c_str()},  {"PULSE_RUNTIME_PATH", dir.c_str()},
         {"PULSE_STATE_PATH", dir.c_str()}, {"HOME", dir.c_str()},
         {"PULSE_SERVER", nullptr},         {"DBUS_SESSION_BUS_ADDRESS", nullptr}};
-    const auto started = std::chrono::steady_clock::now();
     processId = startProgram(
         {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
          "--use-pid-file=no", "--disable-shm=yes", "--realtime=yes", "--high-priority=yes",
@@ -105,7 +105,8 @@ bool SoundServer::start(const std::function<void()>& beforeClients) {
     listenerId = startProgram({"parec", "--server=" + controlAddress(), "--device=" + monitor(),
                                "--latency-msec=10", "--raw"},
                               {}, "/dev/null");
-    std::this_thread::sleep_until(started + sinkBlock);
+    waitUntil([&] { return listenerCount() > 0; }, 10s);
+    std::this_thread::sleep_for(sinkBlock);
     if (beforeClients)
         beforeClients();
     commandOutput("pactl --server=" + controlAddress() +
