@@ -17,7 +17,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
