@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -57,6 +59,7 @@ class EngineTest : public ::testing::Test {
         writeSound("marker.wav", markerSamples());
         writeSound("level.wav", std::vector<short>(22050, 8192));
     }
+    void TearDown() override { YSE::System().setMuted(false); }
 
     // One game frame as far as the engine sees it: the calls are made, then the update.
     void update() { YSE::System().update(); }
@@ -212,6 +215,95 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenFileTest,
                          ::testing::Values(BrokenFile{"missing", nullptr}, BrokenFile{"empty", ""},
                                            BrokenFile{"not_a_sound", "RIFF, but no sound here"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The 42-byte FLAC stream of a damaged download, named as a WAV: its header claims just under
+// 600 s of stereo at 655,350 Hz, and no frame follows.
+std::string flacClaimingTenMinutes() {
+    const unsigned long long frames = 600ULL * 655350 - 1;
+    std::string bytes = "fLaC";
+    bytes += std::string("\x80\x00\x00\x22", 4); // the only block: STREAMINFO, 34 bytes
+    bytes += std::string("\x10\x00\x10\x00", 4); // block sizes 4096
+    bytes += std::string(6, '\0');               // frame sizes unknown
+    unsigned long long packed = (655350ULL << 44) | (1ULL << 41) | (15ULL << 36) | frames;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        bytes += static_cast<char>((packed >> shift) & 0xff); // rate, stereo, 16 bits, frames
+    bytes += std::string(16, '\0');                           // no checksum
+    return bytes;
+}
+
+long addressSpaceBytes() {
+    std::istringstream status(ScratchTree::readFile("/proc/self/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stol(line.substr(7)) * 1024;
+    return 0;
+}
+
+// With the address space held to 256 MB above what the process uses, reading by the header's
+// claim fails where reading what is there does not.
+TEST_F(EngineTest, HeaderClaimingMoreThanTheFileHoldsCostsNoMemory) {
+    const std::string contents = flacClaimingTenMinutes();
+    ASSERT_EQ(contents.size(), 42u);
+    ScratchTree::writeFile(tree.runDir() / "crafted.wav", contents);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit held = before;
+    held.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + (256L << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &held), 0);
+    YSE::SOUND::interfaceObject sound;
+    bool thrown = false;
+    try {
+        sound.create("crafted.wav");
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    setrlimit(RLIMIT_AS, &before);
+    EXPECT_FALSE(thrown) << "create let std::bad_alloc escape";
+    sound.play().setLooping(true);
+    update();
+    for (float sample : capture.render(4096))
+        ASSERT_EQ(sample, 0.0f);
+    EXPECT_FALSE(sound.isPlaying());
+}
+
+// Muting sets no play or pause: the sound plays on underneath and is heard again where it has
+// got to.
+TEST_F(EngineTest, MuteSilencesWhileSoundTimeGoesOn) {
+    YSE::SOUND::interfaceObject sound;
+    sound.create("marker.wav").setLooping(true);
+    sound.play();
+    update();
+    long rendered = static_cast<long>(capture.render(300).size());
+    YSE::System().setMuted(true);
+    EXPECT_TRUE(YSE::System().isMuted());
+    rendered += static_cast<long>(capture.render(64).size()); // the glide down
+    std::vector<float> muted = capture.render(700);
+    rendered += static_cast<long>(muted.size());
+    for (float sample : muted)
+        ASSERT_EQ(sample, 0.0f);
+    update();
+    EXPECT_TRUE(sound.isPlaying());
+    YSE::System().setMuted(false);
+    rendered += static_cast<long>(capture.render(64).size()); // the glide up
+    std::vector<float> next = capture.render(8);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(markerPosition(next[i]), (rendered + i) % markerLength) << "sample " << i;
+}
+
+TEST_F(EngineTest, MuteLastsOnANewOutput) {
+    YSE::System().setMuted(true);
+    MixCapture again;
+    ASSERT_TRUE(again.isRunning());
+    YSE::SOUND::interfaceObject sound;
+    sound.create("level.wav").play();
+    update();
+    for (float sample : again.render(512))
+        ASSERT_EQ(sample, 0.0f);
+    YSE::System().setMuted(false);
+    again.render(64);
+    EXPECT_FLOAT_EQ(again.render(8).back(), 0.25f);
+}
 
 TEST_F(EngineTest, LoadedSoundsMixTogether) {
     YSE::SOUND::interfaceObject marker, level;

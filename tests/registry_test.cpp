@@ -3,6 +3,7 @@
 #include "app/flowcontrol.h"
 #include "app/globals.h"
 #include "app/registry.h"
+#include "audio/yse.h"
 
 #include <GLFW/glfw3.h>
 
@@ -118,6 +119,20 @@ TEST_F(RegistryTest, EscapePressClosesAfterTheScenesHadIt) {
     EXPECT_TRUE(glfwWindowShouldClose(window));
     EXPECT_EQ(log.back(), "audio.key256/1");
     EXPECT_EQ(log.size(), 9u);
+}
+
+TEST_F(RegistryTest, MPressTogglesMuteAfterTheScenesHadIt) {
+    for (int action : {GLFW_REPEAT, GLFW_RELEASE}) {
+        keyCallback(window, GLFW_KEY_M, 58, action, 0);
+        EXPECT_FALSE(YSE::System().isMuted()) << "only a press mutes, not action " << action;
+    }
+    keyCallback(window, GLFW_KEY_M, 58, GLFW_PRESS, 0);
+    EXPECT_TRUE(YSE::System().isMuted());
+    EXPECT_EQ(log.back(), "audio.key77/1");
+    EXPECT_EQ(log.size(), 9u);
+    keyCallback(window, GLFW_KEY_M, 58, GLFW_PRESS, 0);
+    EXPECT_FALSE(YSE::System().isMuted()) << "a second press brings the sound back";
+    EXPECT_FALSE(glfwWindowShouldClose(window));
 }
 
 TEST_F(RegistryTest, ReplacingASlotReleasesTheOldObject) {

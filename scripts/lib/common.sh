@@ -7,6 +7,7 @@ VANTREL_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick openbox
   desktop-file-utils appstream dpkg-dev
+  pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev llvm valgrind
 )
 

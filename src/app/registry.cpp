@@ -2,6 +2,7 @@
 
 #include "app/flowcontrol.h"
 #include "app/fullscreenswitch.h"
+#include "audio/yse.h"
 
 #include <GLFW/glfw3.h>
 
@@ -59,6 +60,8 @@ void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
         glfwSetWindowShouldClose(w, GLFW_TRUE);
     if (FullscreenSwitch::isSwitchKey(key, action, mods))
         fullscreenSwitch.toggle(w);
+    if (key == GLFW_KEY_M && action == GLFW_PRESS)
+        YSE::System().setMuted(!YSE::System().isMuted());
 }
 
 void mouseButtonCallback(GLFWwindow*, int button, int action, int mods) {

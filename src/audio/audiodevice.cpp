@@ -67,6 +67,14 @@ bool AudioDevice::useDevice(ALCdevice* opened, const ALCint* attributes) {
     return true;
 }
 
+bool AudioDevice::isConnected() const {
+    if (!isOpen() || !alcIsExtensionPresent(device, "ALC_EXT_disconnect"))
+        return isOpen();
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+    return connected == ALC_TRUE;
+}
+
 void AudioDevice::close() {
     if (context) {
         alcMakeContextCurrent(nullptr);

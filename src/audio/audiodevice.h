@@ -22,6 +22,8 @@ class AudioDevice {
 
     bool isOpen() const { return context != nullptr; }
     bool isSilent() const { return isOpen() && renderSamples != nullptr; }
+    // False once an open device has gone away (unplugged, its sound server stopped).
+    bool isConnected() const;
     // Mixes the next frames of the silent output into out.
     void render(float* out, int frames);
 

@@ -5,34 +5,50 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <vector>
+#include <cmath>
+#include <new>
 
 namespace {
 
 // Longer files are taken for broken headers rather than for sounds of this game.
 constexpr sf_count_t longestSoundSeconds = 600;
+// Decoded a block at a time, so memory follows what the file really holds, whatever its header
+// claims.
+constexpr sf_count_t blockFrames = 4096;
 
 struct DecodedSound {
     std::vector<short> samples;
-    ALenum format = AL_NONE;
     int rate = 0;
+    int channels = 0;
 };
 
+void readBlocks(SNDFILE* file, const SF_INFO& info, std::vector<short>& samples) {
+    const sf_count_t mostFrames = longestSoundSeconds * info.samplerate;
+    std::vector<short> block(static_cast<size_t>(blockFrames * info.channels));
+    sf_count_t frames = 0;
+    sf_count_t read = 0;
+    while (frames < mostFrames && (read = sf_readf_short(file, block.data(), blockFrames)) > 0) {
+        samples.insert(samples.end(), block.begin(), block.begin() + read * info.channels);
+        frames += read;
+    }
+}
+
+// A file too big for the memory there is stays silent like any other unreadable one.
 bool decode(const char* fileName, DecodedSound& sound) {
     SF_INFO info{};
     SNDFILE* file = sf_open(fileName, SFM_READ, &info);
     if (!file)
         return false;
-    bool usable = (info.channels == 1 || info.channels == 2) && info.samplerate > 0 &&
-                  info.frames > 0 && info.frames <= longestSoundSeconds * info.samplerate;
-    if (usable) {
-        sound.samples.resize(static_cast<size_t>(info.frames * info.channels));
-        sf_count_t read = sf_readf_short(file, sound.samples.data(), info.frames);
-        sound.samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0) * info.channels));
-        sound.format = info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-        sound.rate = info.samplerate;
+    bool usable = (info.channels == 1 || info.channels == 2) && info.samplerate > 0;
+    try {
+        if (usable)
+            readBlocks(file, info, sound.samples);
+    } catch (const std::bad_alloc&) {
+        sound.samples = {};
     }
     sf_close(file);
+    sound.rate = info.samplerate;
+    sound.channels = info.channels;
     return usable && !sound.samples.empty();
 }
 
@@ -56,10 +72,19 @@ void implementationObject::load(const char* fileName, bool loop, float volume) {
     DecodedSound sound;
     if (!SoundEngine::instance().isRunning() || !fileName || !decode(fileName, sound))
         return;
+    samples = std::move(sound.samples);
+    rate = sound.rate;
+    channels = sound.channels;
+    format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    if (SoundEngine::instance().hasOutput() && !makeSource())
+        release();
+}
+
+bool implementationObject::makeSource() {
     alGetError();
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, sound.format, sound.samples.data(),
-                 static_cast<ALsizei>(sound.samples.size() * sizeof(short)), sound.rate);
+    alBufferData(buffer, format, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(short)), rate);
     alGenSources(1, &source);
     // Every sound plays at the listener, unpanned and unattenuated.
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -67,18 +92,38 @@ void implementationObject::load(const char* fileName, bool loop, float volume) {
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     applyGain();
-    if (alGetError() != AL_NO_ERROR)
-        release();
+    return alGetError() == AL_NO_ERROR;
 }
 
-void implementationObject::release() {
+void implementationObject::dropOutput() {
     if (source)
         alDeleteSources(1, &source);
     if (buffer)
         alDeleteBuffers(1, &buffer);
     source = 0;
     buffer = 0;
+}
+
+// A paused sound gets its place as the offset of its next play.
+void implementationObject::rebuild() {
+    if (!isLoaded() || source)
+        return;
+    if (!makeSource()) {
+        release();
+        return;
+    }
+    if (state != State::stopped)
+        alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(position));
+    if (state == State::playing)
+        alSourcePlay(source);
+}
+
+void implementationObject::release() {
+    dropOutput();
+    samples = {};
     request = Request::none;
+    state = State::stopped;
+    position = 0.0;
 }
 
 void implementationObject::setVolume(float value, unsigned int timeMs) {
@@ -92,13 +137,13 @@ void implementationObject::setVolume(float value, unsigned int timeMs) {
 
 void implementationObject::setLooping(bool value) {
     looping = value;
-    if (isLoaded())
+    if (source)
         alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
 }
 
 void implementationObject::play() {
     if (isLoaded())
-        request = sourceState() == AL_PLAYING ? Request::none : Request::play;
+        request = sounding() ? Request::none : Request::play;
 }
 
 void implementationObject::pause() {
@@ -109,13 +154,26 @@ void implementationObject::pause() {
 bool implementationObject::isPlaying() const {
     if (request != Request::none)
         return request == Request::play;
-    return isLoaded() && sourceState() == AL_PLAYING;
+    return isLoaded() && sounding();
 }
 
 void implementationObject::update(double seconds) {
     applyRequest();
+    followSource();
     if (fadePassed < fadeLength)
         advanceFade(seconds);
+}
+
+void implementationObject::updateOffline(double seconds) {
+    advanceOffline(seconds);
+    applyRequestOffline();
+    if (fadePassed < fadeLength)
+        advanceFade(seconds);
+}
+
+// On an output the source is asked; without one the kept state answers.
+bool implementationObject::sounding() const {
+    return source ? sourceState() == AL_PLAYING : state == State::playing;
 }
 
 ALint implementationObject::sourceState() const {
@@ -124,16 +182,66 @@ ALint implementationObject::sourceState() const {
     return state;
 }
 
-// alSourcePlay resumes a paused source and restarts a stopped one from the beginning.
+// alSourcePlay resumes a paused source, restarts a stopped one from the beginning and starts a
+// rebuilt one at the offset it was given.
 void implementationObject::applyRequest() {
-    if (!isLoaded() || request == Request::none)
+    if (!source || request == Request::none)
         return;
     bool playing = sourceState() == AL_PLAYING;
-    if (request == Request::play && !playing)
+    if (request == Request::play && !playing) {
         alSourcePlay(source);
-    if (request == Request::pause && playing)
+        state = State::playing;
+    }
+    if (request == Request::pause && playing) {
         alSourcePause(source);
+        followSource();
+        state = State::paused;
+    }
     request = Request::none;
+}
+
+// Notes where a playing source is, and when a one-shot has ended.
+void implementationObject::followSource() {
+    if (!source || state != State::playing)
+        return;
+    ALint offset = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    if (sourceState() != AL_STOPPED) {
+        position = offset;
+    } else if (!looping) {
+        state = State::stopped;
+        position = 0.0;
+    }
+    // A looping source stops only when the output is lost: it keeps its place for the next one.
+}
+
+void implementationObject::applyRequestOffline() {
+    if (!isLoaded() || request == Request::none)
+        return;
+    if (request == Request::play && state != State::playing) {
+        if (state == State::stopped)
+            position = 0.0;
+        state = State::playing;
+    }
+    if (request == Request::pause && state == State::playing)
+        state = State::paused;
+    request = Request::none;
+}
+
+// A looping sound wraps around at its end; a one-shot ends there.
+void implementationObject::advanceOffline(double seconds) {
+    if (state != State::playing)
+        return;
+    position += seconds * rate;
+    const double length = static_cast<double>(frameCount());
+    if (position < length)
+        return;
+    if (looping) {
+        position = std::fmod(position, length);
+    } else {
+        state = State::stopped;
+        position = 0.0;
+    }
 }
 
 void implementationObject::advanceFade(double seconds) {
@@ -144,7 +252,7 @@ void implementationObject::advanceFade(double seconds) {
 }
 
 void implementationObject::applyGain() {
-    if (isLoaded())
+    if (source)
         alSourcef(source, AL_GAIN, gain);
 }
 

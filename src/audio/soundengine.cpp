@@ -2,6 +2,8 @@
 
 #include "audio/implementationobject.h"
 
+#include <AL/al.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,9 @@ namespace {
 // A stall longer than this (a debugger, a dragged window) is not made up for afterwards.
 constexpr double longestUpdateGap = 0.5;
 constexpr long scratchFrames = 1024;
+// Opening a device that is not there fails at once, so trying often costs nothing and lets the
+// music come back soon after the sound server does.
+constexpr double reconnectInterval = 0.5;
 
 bool silentRequested() {
     const char* choice = std::getenv("VANTREL_AUDIO");
@@ -33,8 +38,10 @@ bool SoundEngine::start() {
     if (isRunning())
         return true;
     clockHeld = false;
-    if (!silentRequested() && device.openDefault())
+    if (!silentRequested() && device.openDefault()) {
+        useOutput();
         return true;
+    }
     if (!startSilent())
         return false;
     if (!silentRequested())
@@ -52,6 +59,7 @@ bool SoundEngine::startHeld() {
 bool SoundEngine::startSilent() {
     if (!device.openSilent())
         return false;
+    useOutput();
     scratch.assign(scratchFrames, 0.0f);
     lastUpdate = Clock::now();
     unrenderedFrames = 0.0;
@@ -59,22 +67,66 @@ bool SoundEngine::startSilent() {
     return true;
 }
 
+void SoundEngine::useOutput() {
+    alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+}
+
+void SoundEngine::setMuted(bool value) {
+    muted = value;
+    if (device.isOpen())
+        useOutput();
+}
+
 void SoundEngine::update() {
     if (!isRunning())
         return;
     double seconds = takePassedSeconds();
-    if (device.isSilent() && !clockHeld) {
-        unrenderedFrames += seconds * AudioDevice::silentRate;
-        long frames = static_cast<long>(unrenderedFrames);
-        unrenderedFrames -= static_cast<double>(frames);
-        while (frames > 0) {
-            long chunk = std::min(frames, scratchFrames);
-            device.render(scratch.data(), static_cast<int>(chunk));
-            frames -= chunk;
-        }
+    if (device.isSilent() && !clockHeld)
+        renderSilent(seconds);
+    if (device.isOpen() && !device.isConnected())
+        loseOutput();
+    if (offline) {
+        for (YSE::SOUND::implementationObject* sound : sounds)
+            sound->updateOffline(seconds);
+        reconnectAfter(seconds);
+        return;
     }
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->update(seconds);
+}
+
+void SoundEngine::renderSilent(double seconds) {
+    unrenderedFrames += seconds * AudioDevice::silentRate;
+    long frames = static_cast<long>(unrenderedFrames);
+    unrenderedFrames -= static_cast<double>(frames);
+    while (frames > 0) {
+        long chunk = std::min(frames, scratchFrames);
+        device.render(scratch.data(), static_cast<int>(chunk));
+        frames -= chunk;
+    }
+}
+
+void SoundEngine::loseOutput() {
+    for (YSE::SOUND::implementationObject* sound : sounds)
+        sound->dropOutput();
+    device.close();
+    offline = true;
+    sinceReconnectTry = 0.0;
+    std::cerr << "The sound device was lost: the game goes on without sound" << std::endl;
+}
+
+// OpenAL cannot reopen a lost device, so a new one is opened and every sound is made again.
+void SoundEngine::reconnectAfter(double seconds) {
+    sinceReconnectTry += seconds;
+    if (sinceReconnectTry < reconnectInterval)
+        return;
+    sinceReconnectTry = 0.0;
+    if (!device.openDefault())
+        return;
+    offline = false;
+    useOutput();
+    for (YSE::SOUND::implementationObject* sound : sounds)
+        sound->rebuild();
 }
 
 double SoundEngine::takePassedSeconds() {
@@ -86,7 +138,8 @@ double SoundEngine::takePassedSeconds() {
     Clock::time_point now = Clock::now();
     double seconds = std::chrono::duration<double>(now - lastUpdate).count();
     lastUpdate = now;
-    return std::min(seconds, longestUpdateGap);
+    // Without an output nothing is rendered, and a player's device would have played on.
+    return offline ? seconds : std::min(seconds, longestUpdateGap);
 }
 
 std::vector<float> SoundEngine::render(int frames) {
@@ -103,6 +156,7 @@ void SoundEngine::close() {
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->release();
     device.close();
+    offline = false;
 }
 
 void SoundEngine::attach(YSE::SOUND::implementationObject* sound) {

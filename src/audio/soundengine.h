@@ -11,6 +11,8 @@ class implementationObject;
 
 // The state behind YSE::System(): the output, the live sounds and the clock of the silent
 // output. Sounds carry out play and pause requests only at update, in the order time passes.
+// When the sound device goes away the engine runs on without an output, keeping sound time by
+// the wall clock, and opens the default device again as soon as there is one.
 class SoundEngine {
   public:
     static SoundEngine& instance();
@@ -22,7 +24,11 @@ class SoundEngine {
     void update();
     void close();
 
-    bool isRunning() const { return device.isOpen(); }
+    bool isRunning() const { return device.isOpen() || offline; }
+    bool hasOutput() const { return device.isOpen(); }
+    // A master gain of 0 that lasts across outputs; sounds go on as before underneath.
+    void setMuted(bool value);
+    bool isMuted() const { return muted; }
     // Mixes and returns the next frames of the silent output (mono, AudioDevice::silentRate).
     std::vector<float> render(int frames);
 
@@ -35,7 +41,11 @@ class SoundEngine {
     SoundEngine() = default;
     ~SoundEngine();
     bool startSilent();
+    void useOutput();
     double takePassedSeconds();
+    void renderSilent(double seconds);
+    void loseOutput();
+    void reconnectAfter(double seconds);
 
     AudioDevice device;
     std::vector<YSE::SOUND::implementationObject*> sounds;
@@ -44,4 +54,7 @@ class SoundEngine {
     Clock::time_point lastUpdate;
     double unrenderedFrames = 0.0;
     long heldFramesRendered = 0;
+    bool offline = false;
+    double sinceReconnectTry = 0.0;
+    bool muted = false;
 };

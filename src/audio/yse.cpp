@@ -17,6 +17,14 @@ void system::close() {
     SoundEngine::instance().close();
 }
 
+void system::setMuted(bool value) {
+    SoundEngine::instance().setMuted(value);
+}
+
+bool system::isMuted() {
+    return SoundEngine::instance().isMuted();
+}
+
 system& System() {
     static system engine;
     return engine;

@@ -9,9 +9,13 @@ class system {
   public:
     // Opens the default output device, or a silent output where there is none.
     bool init();
-    // Once per frame: advances the silent output by the time that passed.
+    // Once per frame: advances the silent output by the time that passed, notices a lost device
+    // and opens a new one when it can.
     void update();
     void close();
+    // Silences all sound without pausing anything, and brings it back; sound time goes on.
+    void setMuted(bool value);
+    bool isMuted();
 };
 
 // The engine singleton.

@@ -84,7 +84,8 @@ bool solve(std::vector<std::vector<double>> a, std::vector<double>& b) {
 
 } // namespace
 
-SoundCapture::SoundCapture(const std::filesystem::path& wavFile, long period) : period(period) {
+SoundCapture::SoundCapture(const std::filesystem::path& wavFile, long period, long phase)
+    : period(period), phase(phase % period) {
     capture = readMono(wavFile, rate);
 }
 
@@ -153,7 +154,7 @@ long SoundCapture::firstMismatch(long from) const {
 
 // The change must explain everything up to the end of the update period holding the mismatch.
 bool SoundCapture::resolve(long mismatch) {
-    long boundary = mismatch / period * period;
+    long boundary = mismatch < phase ? 0 : phase + (mismatch - phase) / period * period;
     const long until = std::min(boundary + period, static_cast<long>(capture.size()));
     for (int back = 0; back < boundariesBack && boundary > lastChange; back++) {
         std::vector<double> residual(static_cast<size_t>(until - boundary));

@@ -10,7 +10,7 @@
 // explained sample for sample as a sum of pieces, each one file played from some position at
 // some gain between two moments. A mixer takes requests between its updates, so every change
 // (a start, a resume, a stop) falls on a multiple of its update period, counted from the first
-// sample.
+// sample or from a given phase.
 class SoundCapture {
   public:
     // One file heard in the capture from `from` to `to` (capture seconds), starting `offset`
@@ -31,8 +31,9 @@ class SoundCapture {
     };
 
     // Reads a WAV file; several channels are mixed down to one. `period` is the mixer's update
-    // period in samples.
-    SoundCapture(const std::filesystem::path& wavFile, long period);
+    // period in samples; `phase` is the first sample on one of its boundaries, for a recording
+    // that did not begin with the mixer.
+    SoundCapture(const std::filesystem::path& wavFile, long period, long phase = 0);
 
     bool loaded() const { return rate > 0; }
 
@@ -92,6 +93,7 @@ class SoundCapture {
     std::vector<float> capture;
     int rate = 0;
     long period = 0;
+    long phase = 0;
     std::vector<Sound> sounds;
     std::vector<Voice> voices;
     std::vector<Piece> found;
