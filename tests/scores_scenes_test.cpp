@@ -226,6 +226,30 @@ TEST_F(ScoreSceneTest, EveryLetterKeyTypesItsCapital) {
     }
 }
 
+// The mute key is a letter of the name while one is taken, and mutes when none is.
+TEST_F(ScoreSceneTest, MTypesIntoTheNameInsteadOfMuting) {
+    ScratchTree::writeFile(scoreFile(), descendingFile());
+    const std::vector<int> controllersBefore = activeControllers;
+    activeControllers.clear(); // this fixture builds no controllers
+    const struct {
+        int finalScore;
+        const char* name;
+        bool muted;
+    } cases[] = {{120, "  M", false}, {1, nullptr, true}};
+    for (const auto& c : cases) {
+        LoseScreen& lose = loseScreenFor(c.finalScore);
+        keyCallback(window, GLFW_KEY_M, glfwGetKeyScancode(GLFW_KEY_M), GLFW_PRESS, 0);
+        if (c.name) {
+            EXPECT_EQ(lose.entries[lose.newEntryIndex].name, c.name);
+        }
+        EXPECT_EQ(YSE::System().isMuted(), c.muted) << "score " << c.finalScore;
+        YSE::System().setMuted(false);
+        delete scenes[2];
+        scenes[2] = nullptr;
+    }
+    activeControllers = controllersBefore;
+}
+
 // Layouts name letter keys in lower case, in other scripts or not at all; the name must stay
 // three drawable capitals whatever they report.
 TEST(TypedLetter, IsAlwaysACapitalLatinLetter) {

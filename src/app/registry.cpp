@@ -3,6 +3,7 @@
 #include "app/flowcontrol.h"
 #include "app/fullscreenswitch.h"
 #include "audio/yse.h"
+#include "scenes/losescreen.h"
 
 #include <GLFW/glfw3.h>
 
@@ -54,13 +55,20 @@ void renderActive() {
     dispatchAll([](FlowControl* object) { object->render(); });
 }
 
+// M is a letter of the player's name on the game-over screen, not the mute key.
+static bool typingAName() {
+    return activeScenes == std::vector<int>{2} &&
+           static_cast<const LoseScreen*>(scenes.at(2))->newEntryIndex != -1;
+}
+
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
+    const bool typing = typingAName();
     dispatchAll([&](FlowControl* object) { object->onKey(key, scancode, action, mods); });
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
         glfwSetWindowShouldClose(w, GLFW_TRUE);
     if (FullscreenSwitch::isSwitchKey(key, action, mods))
         fullscreenSwitch.toggle(w);
-    if (key == GLFW_KEY_M && action == GLFW_PRESS)
+    if (key == GLFW_KEY_M && action == GLFW_PRESS && !typing)
         YSE::System().setMuted(!YSE::System().isMuted());
 }
 
