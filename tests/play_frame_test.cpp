@@ -1,4 +1,4 @@
-#include "world_fixture.h"
+#include "play_fixture.h"
 
 #include "app/globals.h"
 #include "app/registry.h"
@@ -19,41 +19,9 @@
 
 namespace {
 
-int noKeyHeld(GLFWwindow*, int) {
-    return 0; // GLFW_RELEASE
-}
-
 // One frame of the play scene: where it puts the camera and the lights, and which explosion
 // it plays.
-class PlayFrameTest : public WorldGLTest {
-  protected:
-    void SetUp() override {
-        WorldGLTest::SetUp();
-        setUpSharedResources();
-        setenv("VANTREL_AUDIO", "silent", 1);
-        ASSERT_TRUE(YSE::System().init());
-        buildSoundBank();
-        realPoll = Ship::pollKey;
-        Ship::pollKey = noKeyHeld;
-        savedCamera = gameCamera->position;
-        scenes.assign(5, nullptr);
-        scenes[1] = new GameplayMenu();
-        setActiveScene(1);
-    }
-    void TearDown() override {
-        releaseGameState();
-        destroySoundBank();
-        YSE::System().close();
-        Ship::pollKey = realPoll;
-        gameCamera->position = savedCamera;
-        WorldGLTest::TearDown();
-    }
-
-    FlowControl& play() { return *scenes[1]; }
-
-    Ship::KeyPoll realPoll = nullptr;
-    glm::vec3 savedCamera;
-};
+using PlayFrameTest = PlaySceneFixture;
 
 // A new play scene brings the first maze and a fresh ship, and leaves the score alone.
 TEST_F(PlayFrameTest, ANewGameStartsWithTheFirstMazeAndAFreshShip) {

@@ -1,4 +1,4 @@
-#include "world_fixture.h"
+#include "play_fixture.h"
 
 #include "app/globals.h"
 #include "app/registry.h"
@@ -23,38 +23,12 @@
 
 namespace {
 
-int noKeyHeld(GLFWwindow*, int) {
-    return 0; // GLFW_RELEASE
-}
-
 int upHeld(GLFWwindow*, int key) {
     return key == GLFW_KEY_UP ? GLFW_PRESS : GLFW_RELEASE;
 }
 
-// The play scene as the game has it: in slot 1 and active, with a silent sound bank.
-class PlaySceneTest : public WorldGLTest {
+class PlaySceneTest : public PlaySceneFixture {
   protected:
-    void SetUp() override {
-        WorldGLTest::SetUp();
-        setUpSharedResources();
-        setenv("VANTREL_AUDIO", "silent", 1);
-        ASSERT_TRUE(YSE::System().init());
-        buildSoundBank();
-        Ship::pollKey = noKeyHeld;
-        scenes.assign(5, nullptr);
-        scenes[1] = new GameplayMenu();
-        setActiveScene(1);
-        score = 0;
-    }
-
-    void TearDown() override {
-        releaseGameState();
-        destroySoundBank();
-        YSE::System().close();
-        WorldGLTest::TearDown();
-    }
-
-    GameplayMenu& play() { return *static_cast<GameplayMenu*>(scenes[1]); }
     Ship& ship() { return *playerShip; }
 
     // Puts the ship at rest at (x, y), nose towards -y, as it is before its first update.
