@@ -57,8 +57,10 @@ void renderActive() {
 
 // M is a letter of the player's name on the game-over screen, not the mute key.
 static bool typingAName() {
-    return activeScenes == std::vector<int>{2} &&
-           static_cast<const LoseScreen*>(scenes.at(2))->newEntryIndex != -1;
+    if (activeScenes != std::vector<int>{2})
+        return false;
+    const auto* gameOver = dynamic_cast<const LoseScreen*>(scenes.at(2));
+    return gameOver && gameOver->newEntryIndex != -1;
 }
 
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
