@@ -561,6 +561,9 @@ int main(int argc, char** argv) {
     enterGameFolder();
     if (!init())
         return 1;
+    // Nobody plays here: the window giving up the focus on the virtual display must not pause
+    // the game that the benchmarks drive.
+    glfwSetWindowFocusCallback(window, nullptr);
     int width = 0, height = 0;
     glfwGetFramebufferSize(window, &width, &height);
     benchmark::AddCustomContext("framebuffer",
