@@ -3,6 +3,7 @@
 #include "gamewindow.h"
 #include "scratchtree.h"
 #include "screenshot.h"
+#include "virtualscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,7 @@ std::string snapshot(const fs::path& path) {
 
 class GameFaults : public testing::TestWithParam<Fault> {
   protected:
+    void SetUp() override { ASSERT_TRUE(screen.ready()) << "Xvfb did not start"; }
     void TearDown() override { undoReadOnly(tree); }
 
     // Takes screenshots until one shows what is looked for, or the time runs out.
@@ -272,6 +274,7 @@ class GameFaults : public testing::TestWithParam<Fault> {
             std::this_thread::sleep_for(2s);
     }
 
+    VirtualScreen screen{1920, 1080};
     ScratchTree tree;
     GameWindow window;
     Screenshot shot{""};

@@ -4,6 +4,7 @@
 #include "scratchtree.h"
 #include "screenshot.h"
 #include "soundcapture.h"
+#include "virtualscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,8 @@ using ShotWatch = std::function<void(const Screenshot&, Moment taken)>;
 
 class WholeGame : public testing::Test {
   protected:
+    void SetUp() override { ASSERT_TRUE(screen.ready()) << "Xvfb did not start"; }
+
     // Takes screenshots until `seen` holds for one, or the time runs out; `watch` sees each
     // with the span in which it was taken.
     Screenshot waitForScreen(const std::string& step, bool (*seen)(const Screenshot&),
@@ -295,6 +298,7 @@ class WholeGame : public testing::Test {
         return near(piece.offset, position, 1e-3) && near(piece.gain, earlier.gain, 1e-3);
     }
 
+    VirtualScreen screen{1920, 1080};
     ScratchTree tree;
     GameWindow window;
     std::chrono::steady_clock::time_point launched;

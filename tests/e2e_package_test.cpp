@@ -6,6 +6,7 @@
 #include "gamewindow.h"
 #include "scratchtree.h"
 #include "screenshot.h"
+#include "virtualscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ std::string quoted(const fs::path& path) {
 class Package : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
         ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
         for (const fs::path& dir : {home(), elsewhere()}) {
             fs::create_directories(dir);
@@ -104,6 +106,7 @@ class Package : public ::testing::Test {
             << "the game's files were not found";
     }
 
+    VirtualScreen screen{1920, 1080};
     ScratchTree tree;
     std::unique_ptr<GameProcess> game;
     GameWindow window;

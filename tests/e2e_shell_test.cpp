@@ -1,6 +1,7 @@
 #include "gameprocess.h"
 #include "gamewindow.h"
 #include "scratchtree.h"
+#include "virtualscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ int count(const std::string& text, const std::string& word) {
 } // namespace
 
 TEST(GameShell, ShowsTheFrameRateAndClosesOnEscape) {
+    VirtualScreen screen(1920, 1080);
+    ASSERT_TRUE(screen.ready());
     ScratchTree tree;
     GameProcess game(tree.runDir());
     GameWindow window = GameWindow::find(game.pid(), fpsTitle, 30000);
@@ -49,6 +52,8 @@ TEST(GameShell, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
 }
 
 TEST(GameShell, StartedFromElsewhereItFindsItsFilesBesideTheExecutable) {
+    VirtualScreen screen(1920, 1080);
+    ASSERT_TRUE(screen.ready());
     ScratchTree tree;
     fs::copy_file(VANTREL_BINARY, tree.runDir() / "vantrel");
     fs::path elsewhere = tree.runDir() / "somewhere";
@@ -63,6 +68,8 @@ TEST(GameShell, StartedFromElsewhereItFindsItsFilesBesideTheExecutable) {
 }
 
 TEST(GameShell, ClosedByTheWindowSystemItShutsDownOnce) {
+    VirtualScreen screen(1920, 1080);
+    ASSERT_TRUE(screen.ready());
     ScratchTree tree;
     GameProcess game(tree.runDir());
     GameWindow window = GameWindow::find(game.pid(), fpsTitle, 30000);

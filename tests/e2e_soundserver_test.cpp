@@ -9,6 +9,7 @@
 #include "screenshot.h"
 #include "soundcapture.h"
 #include "soundserver.h"
+#include "virtualscreen.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -183,6 +184,7 @@ struct Place {
 class ServerGame : public testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
         ASSERT_TRUE(server.isRunning()) << ScratchTree::readFile(server.folder() / "server.log");
         ScratchTree::writeFile(config(), deviceConfig());
         address = server.address();
@@ -296,6 +298,7 @@ class ServerGame : public testing::Test {
 
     std::string errors() const { return game->standardError(); }
 
+    VirtualScreen screen{1920, 1080};
     SoundServer server;
     ScratchTree tree;
     std::string address;

@@ -1,6 +1,7 @@
 #include "gameprocess.h"
 #include "gamewindow.h"
 #include "scratchtree.h"
+#include "virtualscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,8 @@ std::string findings(const std::string& log) {
 TEST(GameUnderMemcheck, RunsAndShutsDownWithoutErrorsOrLostMemory) {
     if (sanitizedBuild)
         GTEST_SKIP() << "a sanitized game cannot run under valgrind";
+    VirtualScreen screen(1920, 1080);
+    ASSERT_TRUE(screen.ready());
     ScratchTree tree;
     const fs::path log = tree.root() / "memcheck.log";
     const fs::path script = tree.root() / "memcheck.sh";

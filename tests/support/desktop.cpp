@@ -6,26 +6,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-void stop(int pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    bool ended = waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 10s);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
 
 Window windowOf(const std::string& id) {
     return static_cast<Window>(std::stoul(id));
@@ -33,57 +19,18 @@ Window windowOf(const std::string& id) {
 
 } // namespace
 
-Desktop::Desktop(int width, int height) : screenSize(width, height) {
-    if (const char* current = std::getenv("DISPLAY")) {
-        previousDisplay = current;
-        hadDisplay = true;
-    }
-    startScreen(width, height);
-    if (!display)
+Desktop::Desktop(int width, int height) : screen(width, height) {
+    if (!screen.ready())
         return;
-    setenv("DISPLAY", name().c_str(), 1);
-    startWindowManager();
+    display = XOpenDisplay(name().c_str());
+    if (display)
+        startWindowManager();
 }
 
 Desktop::~Desktop() {
     if (display)
         XCloseDisplay(display);
-    stop(windowManagerPid);
-    stop(screenPid);
-    if (hadDisplay)
-        setenv("DISPLAY", previousDisplay.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
-}
-
-// Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
-void Desktop::startScreen(int width, int height) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return;
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::string fd = std::to_string(pipeEnds[1]);
-    screenPid = fork();
-    if (screenPid == 0) {
-        ::close(pipeEnds[0]);
-        int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ::close(pipeEnds[1]);
-    // Read up to the end of the line: Xvfb stops when it cannot write all of it.
-    std::string text;
-    char c = 0;
-    while (text.size() < 16 && read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-        text += c;
-    ::close(pipeEnds[0]);
-    if (screenPid <= 0 || text.empty())
-        return;
-    number = std::stoi(text);
-    display = XOpenDisplay(name().c_str());
+    stopProcess(windowManagerPid);
 }
 
 // Openbox marks the screen as managed (_NET_SUPPORTING_WM_CHECK) once it is ready.
@@ -114,7 +61,7 @@ void Desktop::startWindowManager() {
 }
 
 std::string Desktop::problem() const {
-    if (number < 0)
+    if (!screen.ready())
         return "Xvfb did not start";
     if (!display)
         return "no connection to the virtual screen " + name();

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "virtualscreen.h"
+
 #include <glm/glm.hpp>
 
 #include <string>
 
 typedef struct _XDisplay Display;
 
-// A virtual screen of its own (Xvfb on a free display number) with the openbox window manager,
-// made the display of this process (DISPLAY) until it is destroyed, which stops both. Also asks
+// A virtual screen of its own with the openbox window manager, made the display of this process
+// (DISPLAY) until it is destroyed, which stops both. Also asks
 // the window manager for what a user does with the mouse on a window's frame.
 class Desktop {
   public:
@@ -20,8 +22,8 @@ class Desktop {
     bool ready() const { return display != nullptr && managed; }
     // What is missing when it is not ready.
     std::string problem() const;
-    std::string name() const { return ":" + std::to_string(number); }
-    glm::ivec2 size() const { return screenSize; }
+    std::string name() const { return screen.name(); }
+    glm::ivec2 size() const { return screen.size(); }
 
     // The window's client area on the screen: x, y, width, height.
     glm::ivec4 geometry(const std::string& window) const;
@@ -38,17 +40,12 @@ class Desktop {
     void close(const std::string& window) const;
 
   private:
-    void startScreen(int width, int height);
     void startWindowManager();
     void sendToRoot(const std::string& window, const char* message, long a, long b = 0,
                     long c = 0) const;
 
-    glm::ivec2 screenSize;
-    int number = -1;
-    int screenPid = -1;
+    VirtualScreen screen;
     int windowManagerPid = -1;
     Display* display = nullptr;
     bool managed = false;
-    std::string previousDisplay;
-    bool hadDisplay = false;
 };
