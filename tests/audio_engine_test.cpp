@@ -372,6 +372,51 @@ TEST_F(StartupTest, SilentOutputLetsSoundTimePass) {
     }
 }
 
+// The game has the engine open its output and decode the bank's files while the window opens.
+// What init says and what the sounds hold are the same as without it; only the time differs.
+TEST_F(StartupTest, PreparedFilesAreTakenOnceAndInitSaysWhatItWouldHaveSaid) {
+    writeSound("blip.wav", std::vector<short>(1100, 4000));
+    writeSound("other.wav", std::vector<short>(1100, 4000));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(YSE::System().init());
+    YSE::System().close();
+    const std::string plainInit = testing::internal::GetCapturedStderr();
+
+    testing::internal::CaptureStderr();
+    YSE::System().prepare({"blip.wav"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said before init";
+    // From here on only what was decoded beforehand can sound.
+    fs::remove("blip.wav");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(YSE::System().init());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), plainInit);
+
+    YSE::SOUND::interfaceObject prepared, notPrepared, preparedAgain;
+    prepared.create("blip.wav").play();
+    notPrepared.create("other.wav").play();
+    preparedAgain.create("blip.wav").play();
+    YSE::System().update();
+    EXPECT_TRUE(prepared.isPlaying());
+    EXPECT_TRUE(notPrepared.isPlaying());
+    EXPECT_FALSE(preparedAgain.isPlaying()) << "a second create reads the file again";
+}
+
+// A start-up that stops before init leaves nothing prepared for a later start.
+TEST_F(StartupTest, CloseDropsWhatWasPrepared) {
+    writeSound("marker.wav", std::vector<short>(markerLength, 4000));
+    YSE::System().prepare({"marker.wav"});
+    YSE::System().close();
+    writeSound("marker.wav", markerSamples());
+    MixCapture capture;
+    YSE::SOUND::interfaceObject sound;
+    sound.create("marker.wav").play();
+    YSE::System().update();
+    std::vector<float> mix = capture.render(4);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(markerPosition(mix[i]), i);
+}
+
 TEST_F(StartupTest, SoundsOutlivingTheEngineStaySilentAndHarmless) {
     writeSound("blip.wav", std::vector<short>(1100, 4000));
     ASSERT_TRUE(YSE::System().init());

@@ -60,6 +60,7 @@ static bool failStartup(const char* message) {
         glfwDestroyWindow(window);
     window = nullptr;
     glfwTerminate();
+    YSE::System().close();
     return false;
 }
 
@@ -84,6 +85,8 @@ bool init() {
     keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
         return failStartup("GLFW did not initialize correctly");
+    // The sound output and files are ready by the time the window and the drawing resources are.
+    prepareSoundBank();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);

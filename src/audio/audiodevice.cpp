@@ -92,10 +92,14 @@ void AudioDevice::render(float* out, int frames) {
         renderSamples(device, out, frames);
 }
 
+void AudioDevice::quietLog() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
 // A machine without a sound card is normal for this game: OpenAL Soft's log and ALSA's error
 // lines about the missing card would only bury the one line the engine writes about it.
 void AudioDevice::quietLibraries() {
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    quietLog();
     if (alsa)
         return;
     alsa = dlopen("libasound.so.2", RTLD_NOW);

@@ -15,6 +15,9 @@ class AudioDevice {
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
+    // Keeps OpenAL Soft's log out of the game's output; opening a device does it as well.
+    static void quietLog();
+
     // Both return false and leave nothing open when the output cannot be had.
     bool openDefault();
     bool openSilent();

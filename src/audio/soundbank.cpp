@@ -14,6 +14,10 @@ const char* const soundFiles[soundBankSize] = {
 
 } // namespace
 
+void prepareSoundBank() {
+    YSE::System().prepare(std::vector<std::string>(soundFiles, soundFiles + soundBankSize));
+}
+
 void buildSoundBank() {
     SoundBank = new YSE::SOUND::interfaceObject[soundBankSize];
     for (int slot = 0; slot < soundBankSize; slot++)

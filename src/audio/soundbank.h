@@ -6,6 +6,8 @@
 constexpr int soundBankSize = 10;
 extern YSE::SOUND::interfaceObject* SoundBank;
 
+// Has the engine open its output and decode the bank's files while start-up goes on.
+void prepareSoundBank();
 // Loads every slot; the engine must be initialised first.
 void buildSoundBank();
 // Destroys the slots from 9 down to 0 and frees the bank.

@@ -34,9 +34,40 @@ SoundEngine::~SoundEngine() {
     close();
 }
 
+void SoundEngine::prepare(std::vector<std::string> fileNames) {
+    if (isRunning() || preparing.joinable())
+        return;
+    // Here, before the thread starts: setting the environment while another thread reads it
+    // is not safe.
+    AudioDevice::quietLog();
+    preparing = std::thread([this, fileNames = std::move(fileNames)] {
+        if (!openOutput())
+            return;
+        for (const std::string& fileName : fileNames)
+            prepared[fileName] = DecodedSound::decode(fileName.c_str());
+    });
+}
+
+void SoundEngine::finishPreparing() {
+    if (preparing.joinable())
+        preparing.join();
+}
+
 bool SoundEngine::start() {
-    if (isRunning())
-        return true;
+    finishPreparing();
+    if (!isRunning() && !openOutput())
+        return false;
+    // Said here rather than where the output opened, so that it comes in start-up's order.
+    if (fellBackToSilent)
+        std::cerr << "No sound device found: the game runs on a silent output" << std::endl;
+    fellBackToSilent = false;
+    // The silent output's time starts now, however early it opened.
+    lastUpdate = Clock::now();
+    return true;
+}
+
+// The default device, else the silent output driven by the wall clock.
+bool SoundEngine::openOutput() {
     clockHeld = false;
     if (!silentRequested() && device.openDefault()) {
         useOutput();
@@ -44,12 +75,12 @@ bool SoundEngine::start() {
     }
     if (!startSilent())
         return false;
-    if (!silentRequested())
-        std::cerr << "No sound device found: the game runs on a silent output" << std::endl;
+    fellBackToSilent = !silentRequested();
     return true;
 }
 
 bool SoundEngine::startHeld() {
+    finishPreparing();
     if (isRunning())
         close();
     clockHeld = true;
@@ -153,10 +184,23 @@ std::vector<float> SoundEngine::render(int frames) {
 }
 
 void SoundEngine::close() {
+    finishPreparing();
+    prepared.clear();
+    fellBackToSilent = false;
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->release();
     device.close();
     offline = false;
+}
+
+DecodedSound SoundEngine::takeDecoded(const char* fileName) {
+    finishPreparing();
+    auto found = prepared.find(fileName);
+    if (found == prepared.end())
+        return DecodedSound::decode(fileName);
+    DecodedSound sound = std::move(found->second);
+    prepared.erase(found);
+    return sound;
 }
 
 void SoundEngine::attach(YSE::SOUND::implementationObject* sound) {

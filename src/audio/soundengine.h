@@ -1,8 +1,12 @@
 #pragma once
 
 #include "audio/audiodevice.h"
+#include "audio/decodedsound.h"
 
 #include <chrono>
+#include <map>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace YSE::SOUND {
@@ -17,6 +21,10 @@ class SoundEngine {
   public:
     static SoundEngine& instance();
 
+    // Opens the output that start would open, and decodes the files, on a thread of the
+    // engine's own, so that start and the loading of those files find them ready. Only start
+    // or close may follow it.
+    void prepare(std::vector<std::string> fileNames);
     // The default device, else the silent output driven by the wall clock.
     bool start();
     // The silent output with its clock held: time passes only through render.
@@ -32,6 +40,9 @@ class SoundEngine {
     // Mixes and returns the next frames of the silent output (mono, AudioDevice::silentRate).
     std::vector<float> render(int frames);
 
+    // The file's samples: those prepared for it, else decoded now.
+    DecodedSound takeDecoded(const char* fileName);
+
     void attach(YSE::SOUND::implementationObject* sound);
     void detach(YSE::SOUND::implementationObject* sound);
 
@@ -40,6 +51,8 @@ class SoundEngine {
 
     SoundEngine() = default;
     ~SoundEngine();
+    bool openOutput();
+    void finishPreparing();
     bool startSilent();
     void useOutput();
     double takePassedSeconds();
@@ -48,6 +61,9 @@ class SoundEngine {
     void reconnectAfter(double seconds);
 
     AudioDevice device;
+    std::thread preparing;
+    std::map<std::string, DecodedSound> prepared;
+    bool fellBackToSilent = false;
     std::vector<YSE::SOUND::implementationObject*> sounds;
     std::vector<float> scratch;
     bool clockHeld = false;

@@ -5,6 +5,10 @@
 
 namespace YSE {
 
+void system::prepare(const std::vector<std::string>& fileNames) {
+    SoundEngine::instance().prepare(fileNames);
+}
+
 bool system::init() {
     return SoundEngine::instance().start();
 }

@@ -3,10 +3,17 @@
 // The game's sound engine: the small interface the game relies on, mixed and played through
 // OpenAL Soft, files decoded with libsndfile.
 
+#include <string>
+#include <vector>
+
 namespace YSE {
 
 class system {
   public:
+    // Optional, before init: opens the output and decodes the files on a thread of the engine,
+    // while the caller goes on. init and the creation of sounds from those files then take
+    // what is ready instead of doing it again.
+    void prepare(const std::vector<std::string>& fileNames);
     // Opens the default output device, or a silent output where there is none.
     bool init();
     // Once per frame: advances the silent output by the time that passed, notices a lost device
