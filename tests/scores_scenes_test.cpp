@@ -250,6 +250,33 @@ TEST_F(ScoreSceneTest, MTypesIntoTheNameInsteadOfMuting) {
     activeControllers = controllersBefore;
 }
 
+// Alt+Enter switches to fullscreen and back; it is not also the Enter that submits a name or
+// leaves a table the score did not reach.
+TEST_F(ScoreSceneTest, AltEnterSwitchesTheWindowWithoutLeavingTheScreen) {
+    ScratchTree::writeFile(scoreFile(), descendingFile());
+    const std::vector<int> controllersBefore = activeControllers;
+    activeControllers.clear(); // this fixture builds no controllers
+    const struct {
+        int finalScore;
+        const char* typed;
+    } cases[] = {{120, "JET"}, {1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("score " + std::to_string(c.finalScore));
+        LoseScreen& lose = loseScreenFor(c.finalScore);
+        for (const char* letter = c.typed; *letter; letter++)
+            press(lose, GLFW_KEY_A + (*letter - 'A'));
+        for (int toggle = 0; toggle < 2; toggle++) {
+            keyCallback(window, GLFW_KEY_ENTER, glfwGetKeyScancode(GLFW_KEY_ENTER), GLFW_PRESS,
+                        GLFW_MOD_ALT);
+            EXPECT_EQ(activeScenes, std::vector<int>{2});
+        }
+        EXPECT_EQ(ScratchTree::readFile(scoreFile()), descendingFile());
+        delete scenes[2];
+        scenes[2] = nullptr;
+    }
+    activeControllers = controllersBefore;
+}
+
 // Layouts name letter keys in lower case, in other scripts or not at all; the name must stay
 // three drawable capitals whatever they report.
 TEST(TypedLetter, IsAlwaysACapitalLatinLetter) {

@@ -65,11 +65,13 @@ static bool typingAName() {
 
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
     const bool typing = typingAName();
-    dispatchAll([&](FlowControl* object) { object->onKey(key, scancode, action, mods); });
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
-        glfwSetWindowShouldClose(w, GLFW_TRUE);
+    // The switch's press reaches no scene: Alt+Enter must not also submit a name.
     if (FullscreenSwitch::isSwitchKey(key, action, mods))
         fullscreenSwitch.toggle(w);
+    else
+        dispatchAll([&](FlowControl* object) { object->onKey(key, scancode, action, mods); });
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
+        glfwSetWindowShouldClose(w, GLFW_TRUE);
     if (key == GLFW_KEY_M && action == GLFW_PRESS && !typing)
         YSE::System().setMuted(!YSE::System().isMuted());
 }
