@@ -71,9 +71,13 @@ class ScoreSceneTest : public GLTest {
         scenes.assign(5, nullptr);
         activeScenes = {0};
         score = 0;
+        // This fixture builds no controllers for the key callback to reach.
+        controllersBefore = activeControllers;
+        activeControllers.clear();
     }
 
     void TearDown() override {
+        activeControllers = controllersBefore;
         releaseGameState();
         GLTest::TearDown();
     }
@@ -149,6 +153,9 @@ class ScoreSceneTest : public GLTest {
         scene.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
         scene.onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     }
+
+  private:
+    std::vector<int> controllersBefore;
 };
 
 struct PlacementCase {
@@ -229,8 +236,6 @@ TEST_F(ScoreSceneTest, EveryLetterKeyTypesItsCapital) {
 // The mute key is a letter of the name while one is taken, and mutes when none is.
 TEST_F(ScoreSceneTest, MTypesIntoTheNameInsteadOfMuting) {
     ScratchTree::writeFile(scoreFile(), descendingFile());
-    const std::vector<int> controllersBefore = activeControllers;
-    activeControllers.clear(); // this fixture builds no controllers
     const struct {
         int finalScore;
         const char* name;
@@ -247,15 +252,12 @@ TEST_F(ScoreSceneTest, MTypesIntoTheNameInsteadOfMuting) {
         delete scenes[2];
         scenes[2] = nullptr;
     }
-    activeControllers = controllersBefore;
 }
 
 // Alt+Enter switches to fullscreen and back; it is not also the Enter that submits a name or
 // leaves a table the score did not reach.
 TEST_F(ScoreSceneTest, AltEnterSwitchesTheWindowWithoutLeavingTheScreen) {
     ScratchTree::writeFile(scoreFile(), descendingFile());
-    const std::vector<int> controllersBefore = activeControllers;
-    activeControllers.clear(); // this fixture builds no controllers
     const struct {
         int finalScore;
         const char* typed;
@@ -263,8 +265,7 @@ TEST_F(ScoreSceneTest, AltEnterSwitchesTheWindowWithoutLeavingTheScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE("score " + std::to_string(c.finalScore));
         LoseScreen& lose = loseScreenFor(c.finalScore);
-        for (const char* letter = c.typed; *letter; letter++)
-            press(lose, GLFW_KEY_A + (*letter - 'A'));
+        typeName(lose, c.typed);
         for (int toggle = 0; toggle < 2; toggle++) {
             keyCallback(window, GLFW_KEY_ENTER, glfwGetKeyScancode(GLFW_KEY_ENTER), GLFW_PRESS,
                         GLFW_MOD_ALT);
@@ -274,7 +275,6 @@ TEST_F(ScoreSceneTest, AltEnterSwitchesTheWindowWithoutLeavingTheScreen) {
         delete scenes[2];
         scenes[2] = nullptr;
     }
-    activeControllers = controllersBefore;
 }
 
 // Layouts name letter keys in lower case, in other scripts or not at all; the name must stay
