@@ -6,8 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <csignal>
 
 using namespace std::chrono_literals;
 
@@ -30,19 +29,12 @@ Desktop::Desktop(int width, int height) : screen(width, height) {
 Desktop::~Desktop() {
     if (display)
         XCloseDisplay(display);
-    stopProcess(windowManagerPid);
+    endProgram(windowManagerPid, SIGTERM);
 }
 
 // Openbox marks the screen as managed (_NET_SUPPORTING_WM_CHECK) once it is ready.
 void Desktop::startWindowManager() {
-    windowManagerPid = fork();
-    if (windowManagerPid == 0) {
-        int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    windowManagerPid = startProgram({"openbox", "--sm-disable"}, {}, "/dev/null");
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     managed = waitUntil(
         [&] {

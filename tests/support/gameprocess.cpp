@@ -3,6 +3,7 @@
 #include "gldriver.h"
 #include "scratchtree.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,21 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// In a child before exec: a value of nullptr removes the variable.
+void setVariables(const std::map<std::string, const char*>& env) {
+    for (const auto& [name, value] : env) {
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+} // namespace
 
 GameProcess::GameProcess(const fs::path& workDir, const std::map<std::string, const char*>& env,
                          const std::string& binary)
@@ -21,12 +37,7 @@ GameProcess::GameProcess(const fs::path& workDir, const std::map<std::string, co
     if (processId == 0) {
         if (!preload.empty())
             setenv("LD_PRELOAD", preload.c_str(), 1);
-        for (const auto& [name, value] : env) {
-            if (value)
-                setenv(name.c_str(), value, 1);
-            else
-                unsetenv(name.c_str());
-        }
+        setVariables(env);
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
@@ -94,4 +105,38 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+bool hasEnded(int processId) {
+    int status = 0;
+    int ended = waitpid(processId, &status, WNOHANG);
+    return ended == processId || (ended < 0 && errno == ECHILD);
+}
+
+int startProgram(const std::vector<std::string>& arguments,
+                 const std::map<std::string, const char*>& env, const fs::path& log) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int processId = fork();
+    if (processId == 0) {
+        setVariables(env);
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return processId;
+}
+
+void endProgram(int processId, int signal) {
+    if (processId <= 0)
+        return;
+    kill(processId, signal);
+    if (!waitUntil([&] { return hasEnded(processId); }, 10s)) {
+        kill(processId, SIGKILL);
+        waitpid(processId, nullptr, 0);
+    }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // The real vantrel binary started in a folder, with its output streams kept in files.
 class GameProcess {
@@ -39,3 +40,14 @@ std::string commandOutput(const std::string& command);
 
 // Polls `done` until it is true or the timeout passes; returns its last answer.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// Starts a program with the variables in `env` set (a value of nullptr removes one) and its
+// output streams in `log`; returns its process id, or -1.
+int startProgram(const std::vector<std::string>& arguments,
+                 const std::map<std::string, const char*>& env, const std::filesystem::path& log);
+
+// True once the program has ended, also when it was already waited for.
+bool hasEnded(int processId);
+
+// Sends `signal` and waits for the program to end; kills it when it does not end in time.
+void endProgram(int processId, int signal);

@@ -3,15 +3,11 @@
 #include "gameprocess.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
+#include <chrono>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -23,47 +19,7 @@ const char* const sinkName = "vantrel_test";
 // sink wakes up with the listener within this time after the listener has come.
 constexpr auto sinkBlock = 2200ms;
 
-// True also for a program already waited for.
-bool hasEnded(int processId) {
-    int status = 0;
-    int ended = waitpid(processId, &status, WNOHANG);
-    return ended == processId || (ended < 0 && errno == ECHILD);
-}
-
 } // namespace
-
-int startProgram(const std::vector<std::string>& arguments,
-                 const std::map<std::string, const char*>& env, const fs::path& log) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int processId = fork();
-    if (processId == 0) {
-        for (const auto& [name, value] : env) {
-            if (value)
-                setenv(name.c_str(), value, 1);
-            else
-                unsetenv(name.c_str());
-        }
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return processId;
-}
-
-void endProgram(int processId, int signal) {
-    if (processId <= 0)
-        return;
-    kill(processId, signal);
-    if (!waitUntil([&] { return hasEnded(processId); }, 10s)) {
-        kill(processId, SIGKILL);
-        waitpid(processId, nullptr, 0);
-    }
-}
 
 SoundServer::SoundServer() {
     std::string pattern = (fs::temp_directory_path() / "vantrel-pulse-XXXXXX").string();

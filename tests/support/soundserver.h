@@ -52,11 +52,3 @@ class SoundServer {
     int processId = -1;
     int listenerId = -1;
 };
-
-// Starts a program with the variables in `env` set (a value of nullptr removes one) and its
-// output streams in `log`; returns its process id, or -1.
-int startProgram(const std::vector<std::string>& arguments,
-                 const std::map<std::string, const char*>& env, const std::filesystem::path& log);
-
-// Sends `signal` and waits for the program to end; kills it when it does not end in time.
-void endProgram(int processId, int signal);

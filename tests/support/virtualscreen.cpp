@@ -4,22 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-using namespace std::chrono_literals;
-
-void stopProcess(int pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    bool ended = waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 10s);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
 
 VirtualScreen::VirtualScreen(int width, int height) : screenSize(width, height) {
     if (const char* current = std::getenv("DISPLAY")) {
@@ -32,7 +17,7 @@ VirtualScreen::VirtualScreen(int width, int height) : screenSize(width, height) 
 }
 
 VirtualScreen::~VirtualScreen() {
-    stopProcess(screenPid);
+    endProgram(screenPid, SIGTERM);
     if (hadDisplay)
         setenv("DISPLAY", previousDisplay.c_str(), 1);
     else
@@ -46,16 +31,9 @@ void VirtualScreen::start() {
         return;
     std::string screen = std::to_string(screenSize.x) + "x" + std::to_string(screenSize.y) + "x24";
     std::string fd = std::to_string(pipeEnds[1]);
-    screenPid = fork();
-    if (screenPid == 0) {
-        ::close(pipeEnds[0]);
-        int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    screenPid = startProgram({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
+                              "-noreset"},
+                             {}, "/dev/null");
     ::close(pipeEnds[1]);
     // Read up to the end of the line: Xvfb stops when it cannot write all of it.
     std::string text;

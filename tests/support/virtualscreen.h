@@ -28,6 +28,3 @@ class VirtualScreen {
     std::string previousDisplay;
     bool hadDisplay = false;
 };
-
-// Asks a child process to end, and kills it when it has not within ten seconds.
-void stopProcess(int pid);
