@@ -29,7 +29,7 @@ void readBlocks(SNDFILE* file, const SF_INFO& info, std::vector<short>& samples)
 DecodedSound DecodedSound::decode(const char* fileName) {
     DecodedSound sound;
     SF_INFO info{};
-    SNDFILE* file = fileName ? sf_open(fileName, SFM_READ, &info) : nullptr;
+    SNDFILE* file = sf_open(fileName, SFM_READ, &info);
     if (!file)
         return sound;
     if ((info.channels == 1 || info.channels == 2) && info.samplerate > 0) {
