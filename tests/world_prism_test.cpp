@@ -253,7 +253,16 @@ class PrismPictureTest : public WorldGLTest, public ::testing::WithParamInterfac
         glm::u8vec4 outside;
     };
 
+    // The first prism of a class builds its shader, which echoes its source: kept out of the
+    // output so that a failure's message comes first.
     std::unique_ptr<Sprite> makePrism() {
+        CaptureStdout();
+        std::unique_ptr<Sprite> prism = makeQuietly();
+        GetCapturedStdout();
+        return prism;
+    }
+
+    std::unique_ptr<Sprite> makeQuietly() {
         const glm::vec3 size(8, 8, 1);
         switch (GetParam()) {
         case 0:
