@@ -257,12 +257,12 @@ class PrismPictureTest : public WorldGLTest, public ::testing::WithParamInterfac
     // output so that a failure's message comes first.
     std::unique_ptr<Sprite> makePrism() {
         CaptureStdout();
-        std::unique_ptr<Sprite> prism = makeQuietly();
+        std::unique_ptr<Sprite> prism = prismOfTheClass();
         GetCapturedStdout();
         return prism;
     }
 
-    std::unique_ptr<Sprite> makeQuietly() {
+    std::unique_ptr<Sprite> prismOfTheClass() {
         const glm::vec3 size(8, 8, 1);
         switch (GetParam()) {
         case 0:
