@@ -3,9 +3,9 @@
 #include "gameprocess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <chrono>
 #include <stdexcept>
 #include <thread>
 
