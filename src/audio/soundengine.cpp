@@ -1,5 +1,6 @@
 #include "audio/soundengine.h"
 
+#include "app/platform.h"
 #include "audio/implementationobject.h"
 
 #include <AL/al.h>
@@ -40,7 +41,7 @@ void SoundEngine::prepare(std::vector<std::string> fileNames) {
     // Here, before the thread starts: setting the environment while another thread reads it
     // is not safe.
     AudioDevice::quietLog();
-    preparing = std::thread([this, fileNames = std::move(fileNames)] {
+    preparing = startWork([this, fileNames = std::move(fileNames)] {
         if (!openOutput())
             return;
         for (const std::string& fileName : fileNames)

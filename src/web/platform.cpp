@@ -1,0 +1,100 @@
+// The browser's side of app/platform.h: the frame handed to the browser, the canvas following
+// the page, focus and visibility, GLSL ES, and the player's table kept in IndexedDB.
+#include "app/platform.h"
+
+#include "app/source.h"
+
+#include <GLFW/glfw3.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <sstream>
+
+namespace {
+
+GLFWwindow* gameWindow = nullptr;
+
+// The canvas draws at the size the page gives it, as a desktop window's framebuffer follows the
+// window. The browser's GLFW learns the new size from its resize listeners.
+EM_JS(void, fitCanvasToPage, (), {
+    var canvas = Module['canvas'];
+    Browser.setCanvasSize(canvas.clientWidth, canvas.clientHeight);
+});
+
+// The shipped folder stays as shipped, so the table falls to the player's own in
+// $HOME/.local/share/vantrel/, which the page keeps in IndexedDB.
+EM_JS(void, protectShippedFiles, (), {
+    FS.chmod('/assets', 365);
+});
+
+EM_JS(void, storePlayerFiles, (), {
+    Module['storePlayerFiles']();
+});
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
+    fitCanvasToPage();
+    return EM_FALSE;
+}
+
+// A page that loses the focus or is hidden pauses the game, as leaving the window does.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    windowFocusCallback(gameWindow, GLFW_FALSE);
+    return EM_FALSE;
+}
+
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden)
+        windowFocusCallback(gameWindow, GLFW_FALSE);
+    return EM_FALSE;
+}
+
+void browserFrame() {
+    static unsigned int frameIndex = 0;
+    static std::ostringstream titleStream;
+    runFrame(frameIndex++, titleStream, nullptr);
+}
+
+// Replaces `line`'s whole line in `text` by `replacement`, if it is there.
+void replaceLine(std::string& text, const std::string& line, const std::string& replacement) {
+    size_t start = text.find(line);
+    if (start == std::string::npos)
+        return;
+    size_t end = text.find('\n', start);
+    text.replace(start, end == std::string::npos ? std::string::npos : end + 1 - start,
+                 replacement);
+}
+
+} // namespace
+
+void startPlatform(GLFWwindow* window) {
+    gameWindow = window;
+    protectShippedFiles();
+    fitCanvasToPage();
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+}
+
+// The browser paces the frames with the display; the page lives until it is closed, so the
+// game never shuts down here.
+void runFrameLoop() {
+    emscripten_set_main_loop(browserFrame, 0, EM_TRUE);
+}
+
+// WebGL 2 takes GLSL ES 3.00, which has explicit attribute locations of its own and no default
+// float precision in fragment shaders.
+std::string platformShaderSource(const std::string& source) {
+    std::string text = source;
+    replaceLine(text, "#extension GL_ARB_explicit_attrib_location", "");
+    replaceLine(text, "#version", "#version 300 es\nprecision highp float;\n");
+    return text;
+}
+
+void keepSavedScores() {
+    storePlayerFiles();
+}
+
+std::thread startWork(std::function<void()> work) {
+    work();
+    return {};
+}
