@@ -184,7 +184,8 @@ TEST_F(Package, DebianPackageListsItsFilesAndLibraries) {
              "./usr/share/doc/vantrel/LICENSE", "./usr/share/doc/vantrel/copyright",
              "./usr/share/doc/vantrel/changelog.gz", "./usr/share/man/man6/vantrel.6.gz"})
         EXPECT_NE(contents.find(" " + file + "\n"), std::string::npos) << file;
-    EXPECT_EQ(contents.find(" ./usr/bin/"), std::string::npos) << "Debian keeps games in /usr/games";
+    EXPECT_EQ(contents.find(" ./usr/bin/"), std::string::npos)
+        << "Debian keeps games in /usr/games";
     // "warning" alone would let errors pass.
     EXPECT_TRUE(run("lintian --fail-on error,warning " + quoted(deb))) << "lintian found faults";
     const std::string depends = commandOutput("dpkg-deb -f " + quoted(deb) + " Depends");
