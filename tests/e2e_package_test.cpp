@@ -51,6 +51,14 @@ class Package : public ::testing::Test {
     fs::path elsewhere() const { return tree.root() / "home" / "somewhere"; }
     fs::path home() const { return tree.root() / "home"; }
 
+    // Installs the game with cmake into prefix/ in the scratch tree; returns the prefix.
+    fs::path install() {
+        const fs::path prefix = tree.root() / "prefix";
+        EXPECT_TRUE(run("cmake --install " + quoted(VANTREL_BUILD_DIR) + " --prefix " +
+                        quoted(prefix) + " >/dev/null"));
+        return prefix;
+    }
+
     // Builds the packages of the given cpack generator into the scratch tree.
     fs::path package(const std::string& generator) {
         const fs::path out = tree.root() / "packages";
@@ -114,9 +122,7 @@ class Package : public ::testing::Test {
 };
 
 TEST_F(Package, InstalledGameKeepsEachPlayersScores) {
-    const fs::path prefix = tree.root() / "prefix";
-    ASSERT_TRUE(run("cmake --install " + quoted(VANTREL_BUILD_DIR) + " --prefix " + quoted(prefix) +
-                    " >/dev/null"));
+    const fs::path prefix = install();
     const fs::path share = prefix / "share";
     EXPECT_TRUE(
         run("desktop-file-validate " + quoted(share / "applications" / (appId + ".desktop"))));
@@ -136,6 +142,20 @@ TEST_F(Package, InstalledGameKeepsEachPlayersScores) {
     EXPECT_EQ(game->standardError(), "");
 }
 
+TEST_F(Package, ManualPageRendersCleanlyAndCoversWhatThePlayerMeets) {
+    const fs::path page = install() / "share/man/man6/vantrel.6.gz";
+    ASSERT_TRUE(fs::exists(page));
+    const std::string source = "gzip -dc " + quoted(page) + " | ";
+    EXPECT_EQ(commandOutput(source + "groff -man -ww -z 2>&1"), "") << "groff's warnings";
+    // Lines long enough that nothing is hyphenated.
+    const std::string text = commandOutput(source + "groff -man -Tutf8 -P-cbou -rLL=1000n");
+    for (const char* part :
+         {"CONTROLS", "FILES", "ENVIRONMENT", "EXIT STATUS", "DIAGNOSTICS", "XDG_DATA_HOME",
+          "$HOME/.local/share/vantrel/scores.txt", "VANTREL_AUDIO", "/usr/games/vantrel",
+          "/usr/share/vantrel/assets/scores.txt", "Escape"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
 TEST_F(Package, ArchiveRunsWhereverItIsUnpacked) {
     const fs::path archive = package("TGZ");
     ASSERT_EQ(archive.extension(), ".gz");
@@ -143,6 +163,7 @@ TEST_F(Package, ArchiveRunsWhereverItIsUnpacked) {
     fs::create_directory(unpacked);
     ASSERT_TRUE(run("tar -xzf " + quoted(archive) + " -C " + quoted(unpacked)));
     const fs::path top = fs::directory_iterator(unpacked)->path();
+    EXPECT_TRUE(fs::exists(top / "share/man/man6/vantrel.6.gz"));
 
     ASSERT_NO_FATAL_FAILURE(start(top / "bin" / "vantrel", false));
     ASSERT_TRUE(waitForScreen(titleScreenShown, 60s)) << "the title screen is not drawn";
@@ -154,21 +175,26 @@ TEST_F(Package, DebianPackageListsItsFilesAndLibraries) {
     ASSERT_EQ(deb.extension(), ".deb");
     const std::string contents = commandOutput("dpkg-deb -c " + quoted(deb));
     for (const std::string& file : std::vector<std::string>{
-             "./usr/bin/vantrel", "./usr/share/vantrel/shaders/hexShader.shader",
+             "./usr/games/vantrel", "./usr/share/vantrel/shaders/hexShader.shader",
              "./usr/share/vantrel/assets/characters/img_A.png",
              "./usr/share/vantrel/assets/soundFX/",
              "./usr/share/applications/" + appId + ".desktop",
              "./usr/share/metainfo/" + appId + ".metainfo.xml",
              "./usr/share/icons/hicolor/256x256/apps/" + appId + ".png",
-             "./usr/share/doc/vantrel/LICENSE"})
+             "./usr/share/doc/vantrel/LICENSE", "./usr/share/doc/vantrel/copyright",
+             "./usr/share/doc/vantrel/changelog.gz", "./usr/share/man/man6/vantrel.6.gz"})
         EXPECT_NE(contents.find(" " + file + "\n"), std::string::npos) << file;
+    EXPECT_EQ(contents.find(" ./usr/bin/"), std::string::npos)
+        << "Debian keeps games in /usr/games";
+    // "warning" alone would let errors pass.
+    EXPECT_TRUE(run("lintian --fail-on error,warning " + quoted(deb))) << "lintian found faults";
     const std::string depends = commandOutput("dpkg-deb -f " + quoted(deb) + " Depends");
     for (const char* library : {"libglfw3", "libglew", "libopenal1", "libsndfile1", "libc6"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
 
     const fs::path root = tree.root() / "debroot";
     ASSERT_TRUE(run("dpkg -x " + quoted(deb) + " " + quoted(root)));
-    ASSERT_NO_FATAL_FAILURE(start(root / "usr/bin/vantrel", false));
+    ASSERT_NO_FATAL_FAILURE(start(root / "usr/games/vantrel", false));
     ASSERT_TRUE(waitForScreen(titleScreenShown, 60s)) << "the title screen is not drawn";
     ASSERT_NO_FATAL_FAILURE(quit());
 }

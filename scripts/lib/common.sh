@@ -1,18 +1,34 @@
 # Shared by scripts/play, scripts/test and scripts/bench: packages, configure, build.
 
-VANTREL_PACKAGES=(
+# What building and playing need, to be installed without what they only recommend: the
+# compiler and build tools, the libraries' development packages, Mesa's GL driver and the sound
+# outputs OpenAL Soft loads (ALSA, and PulseAudio's client for a PulseAudio or PipeWire server).
+VANTREL_PLAY_PACKAGES=(
   cmake g++ make pkg-config
   libglfw3-dev libglew-dev libglm-dev libstb-dev libgl-dev libgl1-mesa-dri
-  libopenal-dev libsndfile1-dev
-  googletest libgtest-dev libbenchmark-dev
+  libopenal-dev libsndfile1-dev libasound2 libpulse0
+)
+
+# The rest, for the tests, the sanitized build, the benchmarks and the fuzzers: GoogleTest and
+# Google Benchmark, a virtual desktop and the tools that drive and look at it, a sound server
+# of their own, the package checkers and clang.
+VANTREL_PACKAGES=(
+  "${VANTREL_PLAY_PACKAGES[@]}"
+  googletest libgtest-dev libbenchmark-dev libx11-dev
   xvfb xauth xdotool imagemagick openbox
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev lintian groff-base
   pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev llvm valgrind
 )
 
-# Installs what is missing, as root; otherwise says the one command to run and stops.
+# Installs what is missing, as root; otherwise says the one command to run and stops. With
+# --no-install-recommends first, what the packages only recommend is left out.
 ensure_packages() {
+  local options=()
+  if [ "${1:-}" = --no-install-recommends ]; then
+    options+=("$1")
+    shift
+  fi
   local missing=()
   local pkg
   for pkg in "$@"; do
@@ -24,26 +40,28 @@ ensure_packages() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}"
   else
     echo "Some packages are missing. Run this, then try again:"
-    echo "  sudo apt-get install -y ${missing[*]}"
+    echo "  sudo apt-get install -y ${options[*]} ${missing[*]}"
     exit 1
   fi
 }
 
-# Configures and builds into the given folder (build/ unless told otherwise).
+# Configures and builds into the given folder (build/ unless told otherwise), tests included
+# (scripts/play may have left them out of the same folder).
 build_game() {
   local dir="${1:-build}"
   shift || true
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
 
-# Configures the same way but builds only the game itself, not its tests, tools or benchmarks.
+# Configures the same way but builds only the game itself, not its tests, tools or benchmarks;
+# without the tests, GoogleTest need not be installed.
 build_game_only() {
   local dir="${1:-build}"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$dir" -j "$(nproc)" --target vantrel
 }
 
