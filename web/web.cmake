@@ -10,6 +10,7 @@ endif()
 list(FILTER VANTREL_SOURCES EXCLUDE REGEX "src/app/platform\\.cpp$|src/audio/deviceopener\\.cpp$")
 
 # Emscripten's sysroot does not search /usr/include; it is lent Debian's header-only GLM and stb.
+# web/include holds the names of OpenAL Soft's extensions that the sound code asks for.
 set(HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${HOST_HEADERS})
 file(CREATE_LINK /usr/include/glm ${HOST_HEADERS}/glm SYMBOLIC)
@@ -20,7 +21,8 @@ add_compile_options(-Wall -Wextra -Wpedantic)
 add_library(vantrel_core STATIC ${VANTREL_SOURCES})
 target_include_directories(vantrel_core PUBLIC src)
 target_include_directories(vantrel_core SYSTEM BEFORE PUBLIC
-  ${HOST_HEADERS} ${HOST_HEADERS}/stb ${SNDFILE_WEB_PREFIX}/include ${VANTREL_TRIAL_HEADERS})
+  ${PROJECT_SOURCE_DIR}/web/include ${HOST_HEADERS} ${HOST_HEADERS}/stb
+  ${SNDFILE_WEB_PREFIX}/include)
 target_link_libraries(vantrel_core PUBLIC ${SNDFILE_WEB_PREFIX}/lib/libsndfile.a)
 set_property(SOURCE src/app/source.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              VANTREL_DATA_FROM_BIN="..")
@@ -34,10 +36,12 @@ set_target_properties(vantrel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE})
 target_link_options(vantrel PRIVATE
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -lopenal -lidbfs.js
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/library.js"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/storage.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--exclude-file '*scores.txt*'")
-set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/storage.js)
+set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS
+             ${PROJECT_SOURCE_DIR}/web/library.js ${PROJECT_SOURCE_DIR}/web/storage.js)
 configure_file(web/index.html ${SITE}/index.html COPYONLY)
 configure_file(packaging/icons/vantrel-48.png ${SITE}/icon.png COPYONLY)

@@ -25,9 +25,13 @@ void runFrameLoop() {
     }
 }
 
-std::string platformShaderSource(const std::string& source) { return source; }
+std::string platformShaderSource(const std::string& source) {
+    return source;
+}
 
 // A file the game has closed is on disk already.
 void keepSavedScores() {}
 
-std::thread startWork(std::function<void()> work) { return std::thread(std::move(work)); }
+std::thread startWork(std::function<void()> work) {
+    return std::thread(std::move(work));
+}

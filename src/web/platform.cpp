@@ -23,13 +23,9 @@ EM_JS(void, fitCanvasToPage, (), {
 
 // The shipped folder stays as shipped, so the table falls to the player's own in
 // $HOME/.local/share/vantrel/, which the page keeps in IndexedDB.
-EM_JS(void, protectShippedFiles, (), {
-    FS.chmod('/assets', 365);
-});
+EM_JS(void, protectShippedFiles, (), { FS.chmod('/assets', 365); });
 
-EM_JS(void, storePlayerFiles, (), {
-    Module['storePlayerFiles']();
-});
+EM_JS(void, storePlayerFiles, (), { Module['storePlayerFiles'](); });
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     fitCanvasToPage();
