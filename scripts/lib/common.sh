@@ -52,6 +52,11 @@ ensure_packages() {
   fi
 }
 
+# npm comes with Node.js from some sources and as a package of its own from Debian.
+ensure_npm() {
+  command -v npm >/dev/null || ensure_packages npm
+}
+
 # Configures and builds into the given folder (build/ unless told otherwise), tests included
 # (scripts/play may have left them out of the same folder).
 build_game() {
