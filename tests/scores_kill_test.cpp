@@ -20,8 +20,8 @@ std::chrono::microseconds timeOfOneSave() {
     const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < saves; n++)
         saveScore({"TIM", n});
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now() - start) /
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start) /
            saves;
 }
 
@@ -74,8 +74,8 @@ TEST(ScoreFileUnderKill, EveryKillLeavesAWholeTable) {
         close(saved[0]);
 
         const std::string now = ScratchTree::readFile(file);
-        ASSERT_TRUE(wholeTable(now)) << "round " << round << " left " << now.size()
-                                     << " bytes: " << now;
+        ASSERT_TRUE(wholeTable(now))
+            << "round " << round << " left " << now.size() << " bytes: " << now;
         ScoreTable table;
         std::istringstream in(now);
         loadScores(table, in);

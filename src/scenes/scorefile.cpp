@@ -309,9 +309,9 @@ static std::string keepDamaged(const std::string& shown, const fs::path& target,
     const fs::path kept = target.string() + ".bad";
     std::string temporary;
     int fd = makeTemporary(kept, table, false, temporary);
-    int error = fd < 0 ? errno
-                       : replaceWithTemporary(fd, temporary, kept,
-                                              text.substr(0, largestScoreFile));
+    int error = fd < 0
+                    ? errno
+                    : replaceWithTemporary(fd, temporary, kept, text.substr(0, largestScoreFile));
     if (error != 0)
         return "it does not read as a score table and cannot be kept as " + kept.string() + ": " +
                std::strerror(error);
