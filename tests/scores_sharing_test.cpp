@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -362,6 +364,19 @@ INSTANTIATE_TEST_SUITE_P(Each, OddTables, testing::ValuesIn(oddTables),
                          [](const testing::TestParamInfo<OddTableCase>& info) {
                              return testName(info.param.label);
                          });
+
+// A game that stops while it holds the lock (here the test itself) holds up a save only for a
+// few seconds: then the save gives up with a line that says why, the table untouched.
+TEST_F(SharedTable, ALockHeldForTooLongFailsTheSave) {
+    writeTable(oldTable);
+    int holder = open(table().c_str(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    PlayerResult saved = save({"NEW", 9});
+    close(holder);
+    EXPECT_FALSE(saved.done);
+    EXPECT_EQ(saved.errors, "Could not write ../assets/scores.txt: another game keeps it locked\n");
+    EXPECT_EQ(ScratchTree::readFile(table()), oldTable);
+}
 
 // Gigabytes of nothing read as a damaged table at once; only what the reader reads is kept.
 TEST_F(SharedTable, AHugeSparseFileIsReadAndKeptOnlyInPart) {

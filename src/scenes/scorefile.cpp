@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,20 +75,6 @@ static int readLimited(int fd, std::string& text) {
     return 0;
 }
 
-// Reads the table's text from an open file. Only a regular file is read: a pipe or a device
-// would block or never end. Returns an empty text or why it could not be read.
-static std::string readOpenTable(int fd, const std::string& shown, const fs::path& path,
-                                 std::string& text) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0)
-        return failed(shown, path, errno);
-    if (!S_ISREG(st.st_mode))
-        return failed(shown, path, notRegular);
-    if (int error = readLimited(fd, text))
-        return failed(shown, path, error);
-    return "";
-}
-
 static bool damaged(const std::string& text) {
     std::istringstream in(text);
     return text.size() > largestScoreFile || !readsToTheEnd(in);
@@ -98,15 +85,22 @@ static void tableFromText(ScoreTable& entries, const std::string& text) {
     loadScores(entries, in);
 }
 
-// Reads a table's text; a missing file reads as an empty one. Returns an empty text or why the
-// file could not be read.
+// Reads a table's text. Only a regular file is read, opened without blocking: a pipe would hold
+// the open until a writer came, and a pipe or a device may block or never end. A missing file
+// reads as an empty one. Returns an empty text or why the file could not be read.
 static std::string readTable(const std::string& path, std::string& text) {
     text.clear();
-    // Without O_NONBLOCK a pipe would hold the open until a writer came.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? "" : std::strerror(errno);
-    std::string failure = readOpenTable(fd, path, path, text);
+    struct stat st {};
+    std::string failure;
+    if (fstat(fd, &st) != 0)
+        failure = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        failure = notRegular;
+    else if (int error = readLimited(fd, text))
+        failure = std::strerror(error);
     close(fd);
     if (!failure.empty())
         text.clear();
@@ -214,10 +208,19 @@ static bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A save takes milliseconds; a game stopped while it holds the lock must not hang the others.
+constexpr std::chrono::seconds lockWait{5};
+
+// Takes the lock, waiting at most lockWait; returns 0, EWOULDBLOCK or another error.
 static int lockExclusive(int fd) {
-    while (flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR)
+    const auto giveUp = std::chrono::steady_clock::now() + lockWait;
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
             return errno;
+        if (std::chrono::steady_clock::now() > giveUp)
+            return EWOULDBLOCK;
+        usleep(1000);
+    }
     return 0;
 }
 
@@ -240,7 +243,9 @@ static std::string lockTable(const std::string& shown, const fs::path& target, i
         else if (!S_ISREG(locked.st_mode))
             failure = failed(shown, target, notRegular);
         else if (int error = lockExclusive(fd))
-            failure = failed(shown, target, error);
+            failure = failed(shown, target,
+                             error == EWOULDBLOCK ? "another game keeps it locked"
+                                                  : std::strerror(error));
         else if (fstat(fd, &locked) == 0 && lstat(target.c_str(), &named) == 0 &&
                  sameFile(locked, named))
             return "";
