@@ -232,21 +232,39 @@ TEST_P(PlayersOwnTable, ReadsTheSharedTableUntilThePlayerHasTheirOwn) {
 
 class DamagedTable : public ::testing::Test, protected PlayerScratch {};
 
-// A table that does not read back is never replaced before a copy of it is kept: where no copy
-// can be made beside it, the save fails and says why.
-TEST_F(DamagedTable, StaysWhereNoCopyCanBeMade) {
+// A table that does not read back is never replaced before a copy of it is kept. Where its
+// folder is closed to the player, as a shared table in a system folder, the copy goes to the
+// player's own data folder; where that cannot be made either, the save fails and says why.
+TEST_F(DamagedTable, IsKeptInThePlayersFolderWhereItsOwnIsClosed) {
     const std::string damaged = "ABC 50XYZ";
-    ScratchTree::writeFile(link(), damaged);
-    setOwnerAndMode(link(), player, 0644);
-    setOwnerAndMode(tree.assets(), player, 0555);
-    PlayerResult result = saveAsPlayer(tree, {{"XDG_DATA_HOME", dataHome().string()}}, newRecord);
-    setOwnerAndMode(tree.assets(), player, 0755);
-    EXPECT_FALSE(result.done);
-    EXPECT_EQ(result.errors,
-              "Could not write ../assets/scores.txt: it does not read as a score table and "
-              "cannot be kept as ../assets/scores.txt.bad: Permission denied\n");
-    EXPECT_EQ(ScratchTree::readFile(link()), damaged);
-    EXPECT_FALSE(fs::exists(tree.assets() / "scores.txt.bad"));
+    const fs::path ownCopy = dataHome() / "vantrel" / "scores.txt.bad";
+    for (bool dataFolderOpen : {true, false}) {
+        SCOPED_TRACE(dataFolderOpen ? "data folder open" : "data folder closed");
+        ScratchTree::writeFile(link(), damaged);
+        setOwnerAndMode(link(), player, 0644);
+        setOwnerAndMode(tree.assets(), player, 0555);
+        setOwnerAndMode(dataHome(), dataFolderOpen ? player : 0, 0755);
+        PlayerResult result =
+            saveAsPlayer(tree, {{"XDG_DATA_HOME", dataHome().string()}}, newRecord);
+        setOwnerAndMode(tree.assets(), player, 0755);
+        EXPECT_FALSE(fs::exists(tree.assets() / "scores.txt.bad"));
+        EXPECT_EQ(result.done, dataFolderOpen);
+        if (dataFolderOpen) {
+            EXPECT_EQ(result.errors, "../assets/scores.txt does not read as a score table; kept "
+                                     "it as " +
+                                         ownCopy.string() + "\n");
+            EXPECT_EQ(ScratchTree::readFile(ownCopy), damaged);
+            EXPECT_EQ(ScratchTree::readFile(link()),
+                      "ABC 50" + newText.substr(0, newText.size() - 5));
+            fs::remove_all(dataHome() / "vantrel");
+        } else {
+            EXPECT_EQ(result.errors,
+                      "Could not write ../assets/scores.txt: it does not read as a score table "
+                      "and cannot be kept as ../assets/scores.txt.bad: Permission denied\n");
+            EXPECT_EQ(ScratchTree::readFile(link()), damaged);
+            EXPECT_FALSE(fs::exists(ownCopy));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, ScoreFileRights, testing::ValuesIn(rightsCases),

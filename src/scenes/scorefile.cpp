@@ -32,18 +32,22 @@ static bool sharedTableServes() {
     return writable(shared) || writable(shared.parent_path()) || errno == ENOENT;
 }
 
-// Where the shared table cannot be written (a game installed for every user), each player keeps
-// a table of their own in their data folder. Empty where the shared table serves.
-static fs::path playerTable() {
-    if (sharedTableServes())
-        return {};
+// The player's own folder for the game's data, or empty where the environment names none.
+static fs::path playerFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (dataHome && dataHome[0] == '/')
-        return fs::path(dataHome) / "vantrel" / "scores.txt";
+        return fs::path(dataHome) / "vantrel";
     if (home && home[0] == '/')
-        return fs::path(home) / ".local" / "share" / "vantrel" / "scores.txt";
+        return fs::path(home) / ".local" / "share" / "vantrel";
     return {};
+}
+
+// Where the shared table cannot be written (a game installed for every user), each player keeps
+// a table of their own in their data folder. Empty where the shared table serves.
+static fs::path playerTable() {
+    const fs::path folder = sharedTableServes() ? fs::path() : playerFolder();
+    return folder.empty() ? folder : folder / "scores.txt";
 }
 
 // Why a step on `path` failed, for a line about `shown`: the path is named where it differs.
@@ -305,20 +309,35 @@ static int writeInPlace(int fd, const std::string& contents, size_t oldSize) {
     return 0;
 }
 
-// Keeps a table that does not read back beside it before the save replaces it: the player or a
-// tool may still recover the scores. The copy is made new and renamed over any older one, so a
-// link planted under its name is replaced, not followed; it holds what the reader reads. Where
-// no copy can be made the table is not replaced. Returns an empty text or why it could not be.
+// Writes `text` as a new file, renamed over any older one, so that a link planted under its name
+// is replaced, not followed. Returns 0 or the error of the first step that failed.
+static int keepCopy(const fs::path& kept, const struct stat& like, const std::string& text) {
+    std::string temporary;
+    int fd = makeTemporary(kept, like, false, temporary);
+    return fd < 0 ? errno : replaceWithTemporary(fd, temporary, kept, text);
+}
+
+// Keeps a table that does not read back before the save replaces it: the player or a tool may
+// still recover the scores. The copy goes beside it or, where that folder is closed to the
+// player, into the player's own data folder; it holds what the reader reads. Where no copy can
+// be made the table is not replaced. Returns an empty text or why it could not be kept.
 static std::string keepDamaged(const std::string& shown, const fs::path& target,
                                const struct stat& table, const std::string& text) {
-    const fs::path kept = target.string() + ".bad";
-    std::string temporary;
-    int fd = makeTemporary(kept, table, false, temporary);
-    int error = fd < 0
-                    ? errno
-                    : replaceWithTemporary(fd, temporary, kept, text.substr(0, largestScoreFile));
+    const std::string copy = text.substr(0, largestScoreFile);
+    const fs::path beside = target.string() + ".bad";
+    fs::path kept = beside;
+    int error = keepCopy(beside, table, copy);
+    const fs::path own = playerFolder();
+    if (error != 0 && !own.empty() && own != target.parent_path()) {
+        std::error_code made;
+        fs::create_directories(own, made);
+        if (!made && keepCopy(own / "scores.txt.bad", table, copy) == 0) {
+            kept = own / "scores.txt.bad";
+            error = 0;
+        }
+    }
     if (error != 0)
-        return "it does not read as a score table and cannot be kept as " + kept.string() + ": " +
+        return "it does not read as a score table and cannot be kept as " + beside.string() + ": " +
                std::strerror(error);
     std::cerr << shown << " does not read as a score table; kept it as " << kept.string()
               << std::endl;
