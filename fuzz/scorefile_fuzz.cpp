@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the high-score reader as a score file. The table it fills must hold
-// 20 records whose names are single tokens, sorted highest first, and it must match what a plain
-// re-reading of the same bytes gives, record for record and in the same order among equal scores.
-// The game's judgement of whether the bytes read as records to their end must match the plain
-// reading too, and the text the game would write for the table must read back as the same table.
+// 20 records whose names are single tokens no longer than a row has room for, sorted highest
+// first, and it must match what a plain re-reading of the same bytes gives, record for record
+// and in the same order among equal scores. The game's judgement of whether the bytes read as
+// records to their end must match the plain reading too, and the text the game would write for
+// the table must read back as the same table.
 #include "scratchfile.h"
 
 #include "scenes/scorefile.h"
@@ -57,13 +58,14 @@ class ScoreText {
             at++;
     }
 
+    // A name longer than a table row has room for does not count as one.
     bool name(std::string& out) {
         skipSeparators();
         size_t start = at;
         while (at < text.size() && !isSeparator(text[at]))
             at++;
         out = text.substr(start, at - start);
-        return at > start;
+        return at > start && out.size() <= longestScoreName;
     }
 
     bool score(int& out) {
@@ -100,6 +102,8 @@ static void checkShape(const ScoreTable& table) {
         const std::string& name = table[slot].name;
         if (name.empty())
             fail("empty name", slot);
+        if (name.size() > longestScoreName)
+            fail("name longer than a row has room for", slot);
         if (std::any_of(name.begin(), name.end(), isSeparator))
             fail("white space in a name", slot);
         if (slot > 0 && table[slot - 1].score < table[slot].score)

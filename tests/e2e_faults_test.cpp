@@ -183,7 +183,9 @@ const Fault faults[] = {
      Drive::playGameOver, true, writeFailure},
     {"ScoresAFolderAtGameOver",
      [](const ScratchTree& t) { fs::create_directory(t.assets() / "scores.txt"); },
-     Drive::playGameOver, true, writeFailure},
+     Drive::playGameOver, true,
+     "Could not read \\.\\./assets/scores\\.txt: not a regular file\n"
+     "Could not write \\.\\./assets/scores\\.txt: Is a directory\n"},
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) {

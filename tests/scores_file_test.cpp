@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,10 @@ class ScoreFileTest : public ::testing::Test {
         return stray;
     }
 
-    // Saves a table expected to fail: one line on standard error naming the file.
-    void expectFailedSave(const ScoreTable& table) {
+    // Saves a record expected to fail: one line on standard error naming the file.
+    void expectFailedSave(const ScoreEntry& record) {
         testing::internal::CaptureStderr();
-        bool saved = saveScores(table);
+        bool saved = saveScore(record);
         std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(saved);
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
@@ -128,8 +129,11 @@ std::vector<ReadCase> readCases() {
         {"lone sign", "ABC 50XYZ -", tableOf({{"ABC", 50}, {"AAA", 0}})},
         {"nul bytes stay in the name", std::string("A\0C 30", 6),
          tableOf({{std::string("A\0C", 3), 30}})},
-        {"very long name", std::string(100000, 'Q') + " 7",
-         tableOf({{std::string(100000, 'Q'), 7}})},
+        {"a name as long as a row allows", "ABCDEFGHIJKLM 7", tableOf({{"ABCDEFGHIJKLM", 7}})},
+        {"a longer name stops", "ABC 8ABCDEFGHIJKLMN 7", tableOf({{"ABC", 8}})},
+        {"very long name", std::string(100000, 'Q') + " 7", ScoreTable{}},
+        {"records past the size limit", "ABC 8" + std::string(largestScoreFile, ' ') + "XYZ 9",
+         tableOf({{"ABC", 8}})},
     };
 }
 
@@ -172,41 +176,88 @@ TEST_F(ScoreFileTest, BinaryJunkGivesAValidTable) {
     }
 }
 
-TEST_F(ScoreFileTest, WritesTheExactFormat) {
-    ASSERT_TRUE(saveScores(tableOf({{"ABC", 170}})));
-    EXPECT_EQ(readScores(), "ABC 170" + defaultRecords(19));
+std::string repeated(const std::string& record, int count) {
+    std::string records;
+    for (int i = 0; i < count; i++)
+        records += record;
+    return records;
+}
 
-    ScoreTable table = tableOf({{"JET", intMax}, {"ETS", 40}, {"NEG", intMin}});
-    ASSERT_TRUE(saveScores(table));
-    EXPECT_EQ(readScores(), "JET 2147483647ETS 40NEG -2147483648" + defaultRecords(17));
+struct SaveCase {
+    const char* label;
+    std::string before; // the file as the save finds it
+    ScoreEntry record;
+    std::string after;
+};
+
+const SaveCase saveCases[] = {
+    {"into a missing table", "", {"ABC", 170}, "ABC 170" + defaultRecords(19)},
+    {"above the rows it beats",
+     "ABC 50XYZ 90",
+     {"MID", 70},
+     "XYZ 90MID 70ABC 50" + defaultRecords(17)},
+    {"above an equal score", "ABC 50", {"NEW", 50}, "NEW 50ABC 50" + defaultRecords(18)},
+    {"the last row falls out",
+     repeated("TOP 9", 19) + "END 2",
+     {"NEW", 5},
+     repeated("TOP 9", 19) + "NEW 5"},
+    {"not placed: written as it is", repeated("TOP 9", 20), {"LOW", 8}, repeated("TOP 9", 20)},
+    {"int range limits",
+     "ETS 40" + repeated("LOW -2147483648", 19),
+     {"JET", intMax},
+     "JET 2147483647ETS 40" + repeated("LOW -2147483648", 18)},
+    {"lowest score into lowest rows",
+     repeated("LOW -2147483648", 20),
+     {"NEG", intMin},
+     "NEG -2147483648" + repeated("LOW -2147483648", 19)},
+    {"records on lines and a long file whole",
+     "ABC 5\n" + std::string(3000, ' ') + "\n",
+     {"NEW", 9},
+     "NEW 9ABC 5" + defaultRecords(18)},
+    {"names that begin with a digit",
+     "XYZ 90 1AB 50-5 40 007 7",
+     {"1ST", 500},
+     "1ST 500XYZ 90 1AB 50-5 40 007 7" + defaultRecords(15)},
+};
+
+// A save places its record in the table the file holds when it saves, and writes the 20 rows
+// in the game's format.
+TEST_F(ScoreFileTest, SavePlacesTheRecordInTheTableAsItIsNow) {
+    for (const SaveCase& c : saveCases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(scoreFile());
+        if (!c.before.empty())
+            writeScores(c.before);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(saveScore(c.record));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(readScores(), c.after);
+        EXPECT_TRUE(strayFiles().empty());
+    }
 }
 
 TEST_F(ScoreFileTest, WriteThenReadGivesTheSameTable) {
     ScoreTable table;
-    for (int i = 0; i < scoreTableSize; i++)
-        table[i] = {std::string(1, static_cast<char>('A' + i)) + "XY", 1000 - i * 97};
-    table[7].score = table[6].score; // equal neighbours keep their order
-    ASSERT_TRUE(saveScores(table));
-    std::string written = readScores();
+    for (int i = 0; i < scoreTableSize; i++) {
+        table[i] = {std::string(1, static_cast<char>('A' + i)) + "XY", 1000 - i * 47};
+        ASSERT_TRUE(saveScore(table[i]));
+    }
+    const std::string written = readScores();
+    EXPECT_EQ(written, formatScores(table));
     expectTable(load(), table);
 
-    ScoreTable reread = load();
-    ASSERT_TRUE(saveScores(reread));
+    ASSERT_TRUE(saveScore({"LOW", -1})); // places nowhere: the same bytes again
     EXPECT_EQ(readScores(), written);
 }
 
-TEST_F(ScoreFileTest, SaveReplacesALongerFileWhole) {
-    writeScores(std::string(5000, 'x') + " 1"); // one record with a long name: no damage kept
-    ASSERT_TRUE(saveScores(ScoreTable{}));
-    EXPECT_EQ(readScores(), defaultRecords(20));
-    EXPECT_TRUE(strayFiles().empty());
-}
-
-TEST_F(ScoreFileTest, SaveLeavesNoTemporaryFile) {
-    ASSERT_TRUE(saveScores(ScoreTable{}));
-    EXPECT_TRUE(strayFiles().empty());
-    ASSERT_TRUE(saveScores(tableOf({{"ABC", 1}})));
-    EXPECT_TRUE(strayFiles().empty());
+TEST(PlaceScore, MovesTheRowsBelowDown) {
+    ScoreTable table = tableOf({{"A", 9}, {"B", 5}, {"C", 5}});
+    EXPECT_EQ(placeScore(table, {"NEW", 5}), 1);
+    expectTable(table, tableOf({{"A", 9}, {"NEW", 5}, {"B", 5}, {"C", 5}}));
+    table.fill({"TOP", 3});
+    EXPECT_EQ(placeScore(table, {"LOW", 2}), -1);
+    EXPECT_EQ(placeScore(table, {"END", 3}), 0);
+    EXPECT_EQ(table[scoreTableSize - 1].name, "TOP");
 }
 
 struct DamageCase {
@@ -234,6 +285,9 @@ const DamageCase damageCases[] = {
     {"letters where a score should be", "ABC 50XYZ abc", true},
     {"junk after the records", manyRecords(3) + "\x01\x02 !", true},
     {"a cut record after twenty good ones", manyRecords(21) + "R22", true},
+    {"a name longer than a row", "ABC 5ABCDEFGHIJKLMN 7", true},
+    {"records past the size limit", manyRecords(3) + std::string(largestScoreFile, ' ') + "X 1",
+     true},
 };
 
 TEST_F(ScoreFileTest, KeepsAFileThatDoesNotReadBackBeforeReplacingIt) {
@@ -243,11 +297,16 @@ TEST_F(ScoreFileTest, KeepsAFileThatDoesNotReadBackBeforeReplacingIt) {
         fs::remove(bad);
         writeScores(c.contents);
         testing::internal::CaptureStderr();
-        ASSERT_TRUE(saveScores(tableOf({{"NEW", 9}})));
+        ASSERT_TRUE(saveScore({"NEW", 999}));
         std::string errors = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(readScores(), "NEW 9" + defaultRecords(19));
+        const std::string saved = readScores();
+        EXPECT_EQ(saved.rfind("NEW 999", 0), 0u) << saved;
+        std::istringstream savedText(saved);
+        EXPECT_TRUE(readsToTheEnd(savedText)) << saved;
+        // What the reader reads of the file is kept, never more.
+        const std::string kept = c.contents.substr(0, largestScoreFile);
         if (c.damaged) {
-            EXPECT_EQ(ScratchTree::readFile(bad), c.contents);
+            EXPECT_EQ(ScratchTree::readFile(bad), kept);
             EXPECT_EQ(errors, "../assets/scores.txt does not read as a score table; kept it as "
                               "../assets/scores.txt.bad\n");
         } else {
@@ -256,20 +315,13 @@ TEST_F(ScoreFileTest, KeepsAFileThatDoesNotReadBackBeforeReplacingIt) {
         }
         // The table now reads back: the next save keeps nothing more.
         testing::internal::CaptureStderr();
-        ASSERT_TRUE(saveScores(tableOf({{"TWO", 2}})));
+        ASSERT_TRUE(saveScore({"TWO", 2}));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(fs::exists(bad), c.damaged);
         if (c.damaged) {
-            EXPECT_EQ(ScratchTree::readFile(bad), c.contents);
+            EXPECT_EQ(ScratchTree::readFile(bad), kept);
         }
     }
-}
-
-TEST_F(ScoreFileTest, NamesThatBeginWithADigitReadBackTheSame) {
-    ScoreTable table = tableOf({{"1ST", 500}, {"XYZ", 90}, {"1AB", 50}, {"-5", 40}, {"007", 7}});
-    ASSERT_TRUE(saveScores(table));
-    EXPECT_EQ(readScores(), "1ST 500XYZ 90 1AB 50-5 40 007 7" + defaultRecords(15));
-    expectTable(load(), table);
 }
 
 // Runs `action` with the assets folder read-only; as root, under an unprivileged user id,
@@ -298,47 +350,39 @@ TEST_F(ScoreFileTest, ReadOnlyFolderKeepsTheOldFile) {
     fs::permissions(dataHome, fs::perms::all);
     const fs::path ownTable = dataHome / "vantrel" / "scores.txt";
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    withReadOnlyAssets(tree, [&] { EXPECT_TRUE(saveScores(tableOf({{"NEW", 9}}))); });
-    EXPECT_EQ(ScratchTree::readFile(ownTable), "NEW 9" + defaultRecords(19));
+    withReadOnlyAssets(tree, [&] { EXPECT_TRUE(saveScore({"NEW", 9})); });
+    EXPECT_EQ(ScratchTree::readFile(ownTable), "NEW 9OLD 5" + defaultRecords(18));
 
     fs::remove_all(dataHome / "vantrel");
     fs::permissions(dataHome, fs::perms::owner_all);
     testing::internal::CaptureStderr();
-    withReadOnlyAssets(tree, [&] { EXPECT_FALSE(saveScores(tableOf({{"NEW", 9}}))); });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Could not write " + ownTable.string() + ": Permission denied\n");
+    withReadOnlyAssets(tree, [&] { EXPECT_FALSE(saveScore({"NEW", 9})); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not write " + ownTable.string() +
+                                                          ": " + ownTable.parent_path().string() +
+                                                          ": Permission denied\n");
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(readScores(), old);
     EXPECT_TRUE(strayFiles().empty());
 }
 
-TEST_F(ScoreFileTest, FailedRenameKeepsNoTemporaryFile) {
-    fs::create_directory(scoreFile()); // nothing can be renamed over a folder
-    expectFailedSave(tableOf({{"NEW", 9}}));
-    EXPECT_TRUE(fs::is_directory(scoreFile()));
-    EXPECT_TRUE(strayFiles().empty());
-}
-
 TEST_F(ScoreFileTest, MissingFolderFails) {
     fs::remove_all(tree.assets());
-    expectFailedSave(ScoreTable{});
+    expectFailedSave({"NEW", 9});
     EXPECT_FALSE(fs::exists(tree.assets()));
 }
 
 // A file size limit makes the write stop part way, as a full disk would. The limit leaves room
 // for the captured error line, which also goes to a file.
 TEST_F(ScoreFileTest, WriteCutShortKeepsTheOldFile) {
-    const std::string old = "OLD 5" + defaultRecords(19);
+    const std::string old = "OLD 5" + defaultRecords(19); // 100 bytes; 109 with the new record
     writeScores(old);
-    ScoreTable big;
-    big.fill({"BIG", intMax}); // 280 bytes
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
-    small.rlim_cur = 150;
+    small.rlim_cur = old.size() + 5;
     auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    expectFailedSave(big);
+    expectFailedSave({"BIG", intMax});
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(readScores(), old);

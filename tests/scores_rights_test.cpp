@@ -3,82 +3,35 @@
 // folder of its own (XDG_DATA_HOME) for the case where the shared table cannot be written.
 #include "scenes/scorefile.h"
 
+#include "playerprocess.h"
 #include "scratchtree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t player = 65534;
-
-struct PlayerResult {
-    bool done = false;
-    std::string output;
-    std::string errors;
-};
-
-using Environment = std::map<std::string, std::string>;
-
-// Runs `action` from the scratch tree's run/ folder as the player, with a umask of 022 and the
-// given environment variables (unset where empty); `done` is what it returned.
-PlayerResult asPlayer(const ScratchTree& tree, const Environment& env,
-                      const std::function<bool()>& action) {
-    const fs::path outputFile = tree.root() / "output.txt", errorsFile = tree.root() / "errors.txt";
-    int outputFd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    int errorsFd = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(outputFd, STDOUT_FILENO);
-        dup2(errorsFd, STDERR_FILENO);
-        umask(022);
-        for (const auto& [name, value] : env) {
-            if (value.empty())
-                unsetenv(name.c_str());
-            else
-                setenv(name.c_str(), value.c_str(), 1);
-        }
-        if (setgroups(0, nullptr) != 0 || setgid(player) != 0 || setuid(player) != 0)
-            _exit(2);
-        bool done = action();
-        std::cout.flush();
-        _exit(done ? 0 : 1);
-    }
-    close(outputFd);
-    close(errorsFd);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "could not become the player";
-    PlayerResult result;
-    result.done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    result.output = ScratchTree::readFile(outputFile);
-    result.errors = ScratchTree::readFile(errorsFile);
-    return result;
-}
+constexpr uid_t player = playerId;
 
 PlayerResult saveAsPlayer(const ScratchTree& tree, const Environment& env,
-                          const ScoreTable& table) {
-    return asPlayer(tree, env, [&] { return saveScores(table); });
+                          const ScoreEntry& record) {
+    return asPlayer(tree.root(), env, [&] { return saveScore(record); });
 }
 
 // The table the player's game reads, in the file's text.
 std::string loadAsPlayer(const ScratchTree& tree, const Environment& env) {
-    return asPlayer(tree, env,
+    return asPlayer(tree.root(), env,
                     [] {
                         ScoreTable table;
                         loadScores(table);
@@ -100,17 +53,15 @@ struct stat statOf(const fs::path& path) {
 }
 
 const std::string oldTable = "OLD 5AAA 0";
-const ScoreTable newTable = [] {
-    ScoreTable table;
-    table[0] = {"NEW", 9};
-    return table;
-}();
+const ScoreEntry newRecord = {"NEW", 9};
+// The table after the new record is saved where there was none, and where oldTable was.
 const std::string newText = [] {
     std::string text = "NEW 9";
     for (int i = 1; i < scoreTableSize; i++)
         text += "AAA 0";
     return text;
 }();
+const std::string mergedText = "NEW 9OLD 5" + newText.substr(10);
 
 // Where a save puts the table.
 enum class Goes { toTheFile, toThePlayersOwn, nowhere };
@@ -201,23 +152,25 @@ TEST_P(ScoreFileRights, SavesExactlyWhereTheFileCanBeWritten) {
         before = statOf(file());
 
     const Environment env = {{"XDG_DATA_HOME", dataHome().string()}};
-    PlayerResult result = saveAsPlayer(tree, env, newTable);
+    PlayerResult result = saveAsPlayer(tree, env, newRecord);
     const std::string readBack = loadAsPlayer(tree, env);
 
     setOwnerAndMode(tree.assets(), player, 0755);
     setOwnerAndMode(file().parent_path(), player, 0755);
+    // The record joins the table that was there; a player's own table starts from it too.
+    const std::string savedText = c.fileMode != 0 ? mergedText : newText;
     EXPECT_EQ(result.done, c.goes != Goes::nowhere) << result.errors;
     EXPECT_EQ(fs::exists(ownTable()), c.goes == Goes::toThePlayersOwn);
     if (c.goes == Goes::toThePlayersOwn) {
         EXPECT_EQ(result.errors, "");
-        EXPECT_EQ(ScratchTree::readFile(ownTable()), newText);
+        EXPECT_EQ(ScratchTree::readFile(ownTable()), savedText);
     }
     if (c.goes == Goes::toTheFile) {
         EXPECT_EQ(result.errors, "");
-        EXPECT_EQ(ScratchTree::readFile(file()), newText);
+        EXPECT_EQ(ScratchTree::readFile(file()), savedText);
     }
     if (c.goes != Goes::nowhere) {
-        EXPECT_EQ(readBack, newText);
+        EXPECT_EQ(readBack, savedText);
     } else {
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1);
         EXPECT_EQ(result.errors.rfind("Could not write ../assets/scores.txt: ", 0), 0u)
@@ -270,30 +223,48 @@ TEST_P(PlayersOwnTable, ReadsTheSharedTableUntilThePlayerHasTheirOwn) {
         {"HOME", root + c.home}};
 
     EXPECT_EQ(loadAsPlayer(tree, env), "OLD 5" + newText.substr(5));
-    PlayerResult result = saveAsPlayer(tree, env, newTable);
+    PlayerResult result = saveAsPlayer(tree, env, newRecord);
     EXPECT_TRUE(result.done) << result.errors;
-    EXPECT_EQ(ScratchTree::readFile(tree.root() / c.ownTable), newText);
-    EXPECT_EQ(loadAsPlayer(tree, env), newText);
+    EXPECT_EQ(ScratchTree::readFile(tree.root() / c.ownTable), mergedText);
+    EXPECT_EQ(loadAsPlayer(tree, env), mergedText);
     EXPECT_EQ(ScratchTree::readFile(link()), oldTable);
 }
 
 class DamagedTable : public ::testing::Test, protected PlayerScratch {};
 
-// A table that does not read back is never replaced before a copy of it is kept: where no copy
-// can be made beside it, the save fails and says why.
-TEST_F(DamagedTable, StaysWhereNoCopyCanBeMade) {
+// A table that does not read back is never replaced before a copy of it is kept. Where its
+// folder is closed to the player, as a shared table in a system folder, the copy goes to the
+// player's own data folder; where that cannot be made either, the save fails and says why.
+TEST_F(DamagedTable, IsKeptInThePlayersFolderWhereItsOwnIsClosed) {
     const std::string damaged = "ABC 50XYZ";
-    ScratchTree::writeFile(link(), damaged);
-    setOwnerAndMode(link(), player, 0644);
-    setOwnerAndMode(tree.assets(), player, 0555);
-    PlayerResult result = saveAsPlayer(tree, {{"XDG_DATA_HOME", dataHome().string()}}, newTable);
-    setOwnerAndMode(tree.assets(), player, 0755);
-    EXPECT_FALSE(result.done);
-    EXPECT_EQ(result.errors,
-              "Could not write ../assets/scores.txt: it does not read as a score table and "
-              "cannot be kept as ../assets/scores.txt.bad: Permission denied\n");
-    EXPECT_EQ(ScratchTree::readFile(link()), damaged);
-    EXPECT_FALSE(fs::exists(tree.assets() / "scores.txt.bad"));
+    const fs::path ownCopy = dataHome() / "vantrel" / "scores.txt.bad";
+    for (bool dataFolderOpen : {true, false}) {
+        SCOPED_TRACE(dataFolderOpen ? "data folder open" : "data folder closed");
+        ScratchTree::writeFile(link(), damaged);
+        setOwnerAndMode(link(), player, 0644);
+        setOwnerAndMode(tree.assets(), player, 0555);
+        setOwnerAndMode(dataHome(), dataFolderOpen ? player : 0, 0755);
+        PlayerResult result =
+            saveAsPlayer(tree, {{"XDG_DATA_HOME", dataHome().string()}}, newRecord);
+        setOwnerAndMode(tree.assets(), player, 0755);
+        EXPECT_FALSE(fs::exists(tree.assets() / "scores.txt.bad"));
+        EXPECT_EQ(result.done, dataFolderOpen);
+        if (dataFolderOpen) {
+            EXPECT_EQ(result.errors, "../assets/scores.txt does not read as a score table; kept "
+                                     "it as " +
+                                         ownCopy.string() + "\n");
+            EXPECT_EQ(ScratchTree::readFile(ownCopy), damaged);
+            EXPECT_EQ(ScratchTree::readFile(link()),
+                      "ABC 50" + newText.substr(0, newText.size() - 5));
+            fs::remove_all(dataHome() / "vantrel");
+        } else {
+            EXPECT_EQ(result.errors,
+                      "Could not write ../assets/scores.txt: it does not read as a score table "
+                      "and cannot be kept as ../assets/scores.txt.bad: Permission denied\n");
+            EXPECT_EQ(ScratchTree::readFile(link()), damaged);
+            EXPECT_FALSE(fs::exists(ownCopy));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, ScoreFileRights, testing::ValuesIn(rightsCases),

@@ -362,6 +362,25 @@ TEST_F(ScoreSceneTest, SubmitWritesTheTableAndReturnsToTheTitle) {
     }
 }
 
+// Another game saves while this one's player types a name: this screen placed its score in
+// the table it read, but both records end in the table, ranked as it is when this one saves.
+TEST_F(ScoreSceneTest, ARecordSavedMeanwhileByAnotherGameStays) {
+    ScratchTree::writeFile(scoreFile(), descendingFile());
+    LoseScreen& lose = loseScreenFor(105);
+    ASSERT_EQ(lose.newEntryIndex, 10);
+    ASSERT_TRUE(saveScore({"BBX", 150})); // the other game
+    typeName(lose, "AAX");
+    press(lose, GLFW_KEY_ENTER);
+
+    std::string expected;
+    for (int i = 0; i < 18; i++)
+        expected += (i == 5    ? "BBX 150"
+                     : i == 10 ? "AAX 105"
+                               : "") +
+                    descendingRow(i).name + " " + std::to_string(descendingRow(i).score);
+    EXPECT_EQ(ScratchTree::readFile(scoreFile()), expected);
+}
+
 TEST_F(ScoreSceneTest, HomeLeavesTheFileAlone) {
     const std::vector<std::pair<const char*, std::function<void(LoseScreen&)>>> ways = {
         {"enter", [](LoseScreen& lose) { press(lose, GLFW_KEY_ENTER); }},

@@ -15,20 +15,6 @@
 
 static const std::string blankName = "   ";
 
-// The first row whose score the new one reaches, so it goes above equal scores; -1 if none.
-static int placement(const ScoreTable& entries, int newScore) {
-    for (int i = 0; i < scoreTableSize; i++)
-        if (entries[i].score <= newScore)
-            return i;
-    return -1;
-}
-
-// Rows from `row` down move one row lower; the last row falls out of the table.
-static void openRow(ScoreTable& entries, int row) {
-    for (int i = scoreTableSize - 1; i > row; i--)
-        entries[i] = entries[i - 1];
-}
-
 static bool isLatinLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -53,18 +39,18 @@ LoseScreen::LoseScreen()
                               emptyPressedTexture)) {
     actionButton->scale = glm::vec2(6.0f, 1.0f);
     loadScores(entries);
-    newEntryIndex = placement(entries, score);
+    newEntryIndex = placeScore(entries, ScoreEntry{blankName, score});
     if (newEntryIndex == -1) {
         actionButton->clickAction = returnToTitle;
         return;
     }
-    openRow(entries, newEntryIndex);
-    entries[newEntryIndex] = ScoreEntry{blankName, score};
+    // The save places the record again in the table as it is by then: other games may have
+    // saved scores since this one was read.
     actionButton->clickAction = [this] {
         if (!nameComplete())
             return;
         returnToTitle();
-        saveScores(entries);
+        saveScore(entries[newEntryIndex]);
     };
 }
 
