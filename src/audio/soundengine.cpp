@@ -14,9 +14,6 @@ namespace {
 // A stall longer than this (a debugger, a dragged window) is not made up for afterwards.
 constexpr double longestUpdateGap = 0.5;
 constexpr long scratchFrames = 1024;
-// Opening a device that is not there fails at once, so trying often costs nothing and lets the
-// music come back soon after the sound server does.
-constexpr double reconnectInterval = 0.5;
 
 bool silentRequested() {
     const char* choice = std::getenv("VANTREL_AUDIO");
@@ -37,17 +34,22 @@ SoundEngine::~SoundEngine() {
 void SoundEngine::prepare(std::vector<std::string> fileNames) {
     if (isRunning() || preparing.joinable())
         return;
-    // Here, before the thread starts: setting the environment while another thread reads it
+    // Here, before the threads start: setting the environment while another thread reads it
     // is not safe.
     AudioDevice::quietLog();
+    lookForDevice();
     preparing = std::thread([this, fileNames = std::move(fileNames)] {
-        if (!openOutput())
-            return;
         for (const std::string& fileName : fileNames)
             prepared[fileName] = DecodedSound::decode(fileName.c_str());
     });
 }
 
+void SoundEngine::lookForDevice() {
+    if (!silentRequested())
+        opener.start(DeviceOpener::openDefault());
+}
+
+// Decoding ends on its own, however the device fares.
 void SoundEngine::finishPreparing() {
     if (preparing.joinable())
         preparing.join();
@@ -55,27 +57,17 @@ void SoundEngine::finishPreparing() {
 
 bool SoundEngine::start() {
     finishPreparing();
-    if (!isRunning() && !openOutput())
-        return false;
-    // Said here rather than where the output opened, so that it comes in start-up's order.
-    if (fellBackToSilent)
-        std::cerr << "No sound device found: the game runs on a silent output" << std::endl;
-    fellBackToSilent = false;
-    // The silent output's time starts now, however early it opened.
-    lastUpdate = Clock::now();
-    return true;
-}
-
-// The default device, else the silent output driven by the wall clock.
-bool SoundEngine::openOutput() {
-    clockHeld = false;
-    if (!silentRequested() && device.openDefault()) {
-        useOutput();
+    if (isRunning())
         return true;
-    }
-    if (!startSilent())
-        return false;
-    fellBackToSilent = !silentRequested();
+    AudioDevice::quietLog();
+    clockHeld = false;
+    if (silentRequested())
+        return startSilent();
+    lookForDevice();
+    offline = true;
+    sayIfNoneFound = true;
+    lastUpdate = Clock::now();
+    takeReadyDevice();
     return true;
 }
 
@@ -83,19 +75,52 @@ bool SoundEngine::startHeld() {
     finishPreparing();
     if (isRunning())
         close();
+    AudioDevice::quietLog();
     clockHeld = true;
     return startSilent();
 }
 
 bool SoundEngine::startSilent() {
-    if (!device.openSilent())
+    AudioDevice silent;
+    if (!silent.openSilent())
         return false;
-    useOutput();
+    takeOutput(std::move(silent));
     scratch.assign(scratchFrames, 0.0f);
     lastUpdate = Clock::now();
     unrenderedFrames = 0.0;
     heldFramesRendered = 0;
     return true;
+}
+
+// Every sound is made again on the new output, where sound time has got to.
+void SoundEngine::takeOutput(AudioDevice&& opened) {
+    device = std::move(opened);
+    device.makeCurrent();
+    offline = false;
+    sayIfNoneFound = false;
+    useOutput();
+    for (YSE::SOUND::implementationObject* sound : sounds)
+        sound->rebuild();
+}
+
+// Said here, on the main thread, in the order of the game's other lines.
+void SoundEngine::takeReadyDevice() {
+    AudioDevice opened;
+    if (opener.take(opened)) {
+        takeOutput(std::move(opened));
+    } else if (sayIfNoneFound && opener.hasFailed()) {
+        std::cerr << "No sound device found: the game runs on a silent output" << std::endl;
+        sayIfNoneFound = false;
+    }
+}
+
+void SoundEngine::switchHeldOutput() {
+    dropOutput();
+    AudioDevice silent;
+    if (silent.openSilent())
+        takeOutput(std::move(silent));
+    else
+        offline = true;
 }
 
 void SoundEngine::useOutput() {
@@ -119,7 +144,7 @@ void SoundEngine::update() {
     if (offline) {
         for (YSE::SOUND::implementationObject* sound : sounds)
             sound->updateOffline(seconds);
-        reconnectAfter(seconds);
+        takeReadyDevice();
         return;
     }
     for (YSE::SOUND::implementationObject* sound : sounds)
@@ -137,27 +162,18 @@ void SoundEngine::renderSilent(double seconds) {
     }
 }
 
-void SoundEngine::loseOutput() {
+void SoundEngine::dropOutput() {
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->dropOutput();
     device.close();
-    offline = true;
-    sinceReconnectTry = 0.0;
-    std::cerr << "The sound device was lost: the game goes on without sound" << std::endl;
 }
 
-// OpenAL cannot reopen a lost device, so a new one is opened and every sound is made again.
-void SoundEngine::reconnectAfter(double seconds) {
-    sinceReconnectTry += seconds;
-    if (sinceReconnectTry < reconnectInterval)
-        return;
-    sinceReconnectTry = 0.0;
-    if (!device.openDefault())
-        return;
-    offline = false;
-    useOutput();
-    for (YSE::SOUND::implementationObject* sound : sounds)
-        sound->rebuild();
+// OpenAL cannot reopen a lost device, so a new one is looked for.
+void SoundEngine::loseOutput() {
+    dropOutput();
+    offline = true;
+    std::cerr << "The sound device was lost: the game goes on without sound" << std::endl;
+    lookForDevice();
 }
 
 double SoundEngine::takePassedSeconds() {
@@ -184,9 +200,10 @@ std::vector<float> SoundEngine::render(int frames) {
 }
 
 void SoundEngine::close() {
+    opener.stop();
     finishPreparing();
     prepared.clear();
-    fellBackToSilent = false;
+    sayIfNoneFound = false;
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->release();
     device.close();
