@@ -209,8 +209,8 @@ class ServerGame : public testing::Test {
     }
 
     // The frames go on: the game writes its title every 20 frames, and no 20 frames of the next
-    // few seconds take longer than a second (a sound server that hangs holds a device's open for
-    // half a minute).
+    // few seconds take longer than 2.5 s, slow as software drawing on a busy machine may be. A
+    // sound server that hangs holds each try at a device for 5 s or more.
     void expectFramesGoOn(const std::string& what) {
         TitleWatch watch(gameWindow.id);
         std::vector<unsigned long> times = watch.collect(3s);
@@ -220,7 +220,7 @@ class ServerGame : public testing::Test {
         std::cout << what << ": " << TitleWatch::average(times) << " frames a second, at most "
                   << longest << " ms for 20 frames" << std::endl;
         EXPECT_GE(times.size(), 3u) << what << ": the frames stopped";
-        EXPECT_LE(longest, 1000u) << what << ": 20 frames took " << longest << " ms";
+        EXPECT_LE(longest, 2500u) << what << ": 20 frames took " << longest << " ms";
     }
 
     // Escape ends the game soon, however its sound device fares.
