@@ -67,16 +67,6 @@ class HangingDevice {
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 };
 
-// Taking is asked from another thread, so that a take that waited would show as one that did
-// not answer rather than hang the test.
-bool answersAtOnce(DeviceOpener& opener, AudioDevice& into, bool& taken) {
-    auto asked = std::async(std::launch::async, [&] { return opener.take(into); });
-    if (asked.wait_for(1s) != std::future_status::ready)
-        return false;
-    taken = asked.get();
-    return true;
-}
-
 TEST(DeviceOpenerTest, HangingOpenHoldsUpNeitherTakeNorStop) {
     HangingDevice device;
     auto opener = std::make_unique<DeviceOpener>();
@@ -84,15 +74,28 @@ TEST(DeviceOpenerTest, HangingOpenHoldsUpNeitherTakeNorStop) {
     ASSERT_TRUE(device.waitUntilEntered());
     AudioDevice into;
     for (int frame = 0; frame < 10; frame++) {
-        bool taken = true;
-        ASSERT_TRUE(answersAtOnce(*opener, into, taken)) << "take waited for the open";
-        EXPECT_FALSE(taken);
+        // Asked from another thread, so that a take that waits fails the test instead of
+        // hanging it.
+        auto asked = std::async(std::launch::async, [&] { return opener->take(into); });
+        bool answered = asked.wait_for(1s) == std::future_status::ready;
+        if (!answered)
+            device.letGo();
+        ASSERT_TRUE(answered) << "take waited for the open";
+        EXPECT_FALSE(asked.get());
     }
     EXPECT_FALSE(opener->hasFailed());
+    // Should stop wait for the open, the open is let go after 3 s: the test fails, not hangs.
+    std::promise<void> returned;
+    auto rescue = std::async(std::launch::async, [&, hasReturned = returned.get_future()] {
+        if (hasReturned.wait_for(3s) != std::future_status::ready)
+            device.letGo();
+    });
     Clock::time_point stopping = Clock::now();
     opener->stop();
     opener.reset();
     double stopped = secondsSince(stopping);
+    returned.set_value();
+    rescue.get();
     EXPECT_GE(stopped, 0.4) << "stop did not wait for the open at all";
     EXPECT_LE(stopped, 1.5) << "stop waited for the hanging open";
     // The thread left behind ends on its own, and the device it opens is not taken by anyone.
