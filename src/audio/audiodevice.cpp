@@ -94,11 +94,15 @@ void AudioDevice::makeCurrent() {
         alcMakeContextCurrent(context);
 }
 
+void AudioDevice::leaveCurrent() {
+    if (context && alcGetCurrentContext() == context)
+        alcMakeContextCurrent(nullptr);
+}
+
 void AudioDevice::close() {
     if (context) {
         // A device opened on another thread and never used is not the current one.
-        if (alcGetCurrentContext() == context)
-            alcMakeContextCurrent(nullptr);
+        leaveCurrent();
         alcDestroyContext(context);
         alcCloseDevice(device);
     }

@@ -28,6 +28,8 @@ class AudioDevice {
     bool openSilent();
     // Sends the calls of this thread and every other to this output.
     void makeCurrent();
+    // Sends them nowhere, if they went to this output.
+    void leaveCurrent();
     void close();
 
     bool isOpen() const { return context != nullptr; }

@@ -5,15 +5,42 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 // A stall longer than this (a debugger, a dragged window) is not made up for afterwards.
 constexpr double longestUpdateGap = 0.5;
 constexpr long scratchFrames = 1024;
+
+// Closing a device waits for its sound server, and a halted server never answers: the device is
+// closed on a thread of its own, waited for at most `wait` and then left to it.
+void closeWithin(AudioDevice&& device, std::chrono::milliseconds wait) {
+    struct Closing {
+        AudioDevice device;
+        std::mutex lock;
+        std::condition_variable closed;
+        bool done = false;
+    };
+    auto closing = std::make_shared<Closing>();
+    // Here, so that the thread cannot take a newer output from this one.
+    device.leaveCurrent();
+    closing->device = std::move(device);
+    std::thread([closing] {
+        closing->device.close();
+        std::lock_guard<std::mutex> hold(closing->lock);
+        closing->done = true;
+        closing->closed.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> hold(closing->lock);
+    closing->closed.wait_for(hold, wait, [&] { return closing->done; });
+}
 
 bool silentRequested() {
     const char* choice = std::getenv("VANTREL_AUDIO");
@@ -162,10 +189,11 @@ void SoundEngine::renderSilent(double seconds) {
     }
 }
 
+// The frame goes on at once; the old output closes when it can.
 void SoundEngine::dropOutput() {
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->dropOutput();
-    device.close();
+    closeWithin(std::move(device), std::chrono::milliseconds(0));
 }
 
 // OpenAL cannot reopen a lost device, so a new one is looked for.
@@ -206,7 +234,7 @@ void SoundEngine::close() {
     sayIfNoneFound = false;
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->release();
-    device.close();
+    closeWithin(std::move(device), DeviceOpener::longestStopWait);
     offline = false;
 }
 
