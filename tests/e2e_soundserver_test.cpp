@@ -182,6 +182,8 @@ double loopDistance(double a, double b, double length) {
 struct Place {
     Clock::time_point when;
     double offset = 0.0;
+    // How far either way the track may be from `offset`, where `when` is known only that well.
+    double spread = 0.0;
 };
 
 class ServerGame : public testing::Test {
@@ -195,7 +197,7 @@ class ServerGame : public testing::Test {
 
     // Starts the game on the server and waits for its window; returns how long that took.
     double launch() {
-        Clock::time_point started = Clock::now();
+        launched = Clock::now();
         game = std::make_unique<GameProcess>(
             tree.runDir(), std::map<std::string, const char*>{{"ALSOFT_CONF", config().c_str()},
                                                               {"ALSOFT_DRIVERS", nullptr},
@@ -205,7 +207,7 @@ class ServerGame : public testing::Test {
         gameWindow = GameWindow::find(game->pid(), fpsTitle, 60000);
         windowFound = Clock::now();
         EXPECT_TRUE(gameWindow.found()) << game->standardError();
-        return secondsSince(started, windowFound);
+        return secondsSince(launched, windowFound);
     }
 
     // The frames go on: the game writes its title every 20 frames, and no 20 frames of the next
@@ -297,7 +299,8 @@ class ServerGame : public testing::Test {
             clean++;
             double expected = known.offset + secondsSince(known.when, heard.wall(at));
             EXPECT_TRUE(likest.name == track &&
-                        loopDistance(likest.offset, expected, length) <= placeTolerance)
+                        loopDistance(likest.offset, expected, length) <=
+                            placeTolerance + known.spread)
                 << what << ": at " << at << " s of the recording " << likest.name << ".wav is at "
                 << likest.offset << " s of its file; sound time puts " << track << ".wav at "
                 << std::fmod(expected, length) << " s";
@@ -356,6 +359,7 @@ class ServerGame : public testing::Test {
     std::string address;
     std::unique_ptr<GameProcess> game;
     GameWindow gameWindow;
+    Clock::time_point launched;
     Clock::time_point windowFound;
 };
 
@@ -505,8 +509,11 @@ TEST_F(ServerGame, GameStartedBeforeTheServerPlaysTheMusicWhenItComes) {
         << "not the one line about the missing device: " << errors();
     std::this_thread::sleep_for(2s);
 
-    // The title track began with the first frame, shortly before the window was seen.
-    expectTitleComesWithTheServer({windowFound, 0.0});
+    // The title track began with the first frame, somewhere between the launch and the moment
+    // the window was seen.
+    const Clock::duration between = windowFound - launched;
+    const double spread = std::chrono::duration<double>(between).count() / 2.0;
+    expectTitleComesWithTheServer({launched + between / 2, 0.0, spread});
     EXPECT_EQ(errors(), noDeviceLine);
 }
 
