@@ -9,9 +9,19 @@
 
 namespace {
 
-EM_JS(int, pageHasBeenActivated, (), {
-    return !navigator.userActivation || navigator.userActivation.hasBeenActive;
+// Whether the player has clicked or typed on the page. Chromium may count a page as activated
+// without either (a page opened by a tool), so the events themselves are watched.
+EM_JS(void, watchForFirstGesture, (), {
+    if (Module['sawGesture'] !== undefined) return;
+    Module['sawGesture'] = false;
+    ['keydown', 'mousedown', 'pointerdown', 'touchend'].forEach(function(type) {
+        window.addEventListener(type, function(event) {
+            if (event.isTrusted) Module['sawGesture'] = true;
+        }, true);
+    });
 });
+
+EM_JS(int, sawGesture, (), { return Module['sawGesture'] === true; });
 
 } // namespace
 
@@ -24,6 +34,7 @@ DeviceOpener::~DeviceOpener() {
 }
 
 void DeviceOpener::start(Attempt attempt) {
+    watchForFirstGesture();
     if (search && !search->finished)
         return;
     search = std::make_shared<Search>();
@@ -31,7 +42,7 @@ void DeviceOpener::start(Attempt attempt) {
 }
 
 bool DeviceOpener::take(AudioDevice& into) {
-    if (!search || search->finished || !pageHasBeenActivated())
+    if (!search || search->finished || !sawGesture())
         return false;
     search->finished = true;
     search->failed = !search->attempt(into, search->stopping);
