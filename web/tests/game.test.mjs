@@ -66,7 +66,8 @@ describe('the browser build, played through', { timeout: 300000 }, () => {
     assert.equal(heartCount(play), 3, 'no three hearts after a click on START');
 
     const { over, lives } = await flyIntoTheWalls(page);
-    assert.ok(gameOverShown(over), 'no game-over table with a red new row');
+    // The page's title carries the frame rate: a game too slow to end says so there.
+    assert.ok(gameOverShown(over), `no game-over table with a red new row: ${await page.title()}`);
     assert.deepEqual(lives, [3, 2, 1], 'not a life lost at each of three wall hits');
 
     await page.keyboard.type('jet');
