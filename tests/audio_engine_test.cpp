@@ -64,24 +64,8 @@ class EngineTest : public ::testing::Test {
     // One game frame as far as the engine sees it: the calls are made, then the update.
     void update() { YSE::System().update(); }
 
-    ScratchTree tree;
-    MixCapture capture;
-};
-
-struct EffectCase {
-    const char* name;
-    // Steps: play, pause, loop (looping on), update, rN (render N frames).
-    const char* steps;
-    bool playing;
-    long nextPosition; // of the next mixed sample, -1 for silence
-};
-
-void PrintTo(const EffectCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class EffectTest : public EngineTest, public ::testing::WithParamInterface<EffectCase> {
-  protected:
+    // Steps: play, pause, loop (looping on), half (volume 0.5), mute, unmute, update, switch (a
+    // new output), rN (render N frames), sN (render N frames of silence).
     void run(YSE::SOUND::interfaceObject& sound, const std::string& steps) {
         std::istringstream words(steps);
         std::string step;
@@ -92,15 +76,44 @@ class EffectTest : public EngineTest, public ::testing::WithParamInterface<Effec
                 sound.pause();
             else if (step == "loop")
                 sound.setLooping(true);
+            else if (step == "half")
+                sound.setVolume(0.5f, 0);
+            else if (step == "mute" || step == "unmute")
+                YSE::System().setMuted(step == "mute");
             else if (step == "update")
                 update();
+            else if (step == "switch")
+                capture.switchOutput();
             else if (step[0] == 'r')
                 capture.render(std::stoi(step.substr(1)));
+            else if (step[0] == 's')
+                expectSilence(capture.render(std::stoi(step.substr(1))), step);
             else
                 FAIL() << "unknown step " << step;
         }
     }
+
+    static void expectSilence(const std::vector<float>& mix, const std::string& step) {
+        auto loud = std::find_if(mix.begin(), mix.end(), [](float v) { return v != 0.0f; });
+        EXPECT_EQ(loud, mix.end()) << step << ": sound at sample " << (loud - mix.begin());
+    }
+
+    ScratchTree tree;
+    MixCapture capture;
 };
+
+struct EffectCase {
+    const char* name;
+    const char* steps; // as EngineTest::run takes them
+    bool playing;
+    long nextPosition; // of the next mixed sample, -1 for silence
+};
+
+void PrintTo(const EffectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EffectTest : public EngineTest, public ::testing::WithParamInterface<EffectCase> {};
 
 TEST_P(EffectTest, MixFollowsTheCalls) {
     const EffectCase& c = GetParam();
@@ -137,6 +150,52 @@ const EffectCase effectCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectTest, ::testing::ValuesIn(effectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new output, as when the sound device comes back: the sound must go on as it was, in every
+// respect a player hears, for longer than one pass of it.
+struct KeptCase {
+    const char* name;
+    const char* before; // up to the new output
+    const char* after;  // from the new output on
+    float gain;
+    long position; // of the marker at the first sample after `after`
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeptTest : public EngineTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptTest, NewOutputKeepsWhatIsHeard) {
+    const KeptCase& c = GetParam();
+    YSE::SOUND::interfaceObject sound;
+    sound.create("marker.wav");
+    run(sound, c.before);
+    run(sound, "switch");
+    run(sound, c.after);
+    // OpenAL Soft fades in a source that starts at an offset over its first few samples.
+    const long settle = 64;
+    capture.render(settle);
+    std::vector<float> heard = capture.render(2 * markerLength + 500);
+    for (size_t i = 0; i < heard.size(); i++) {
+        long position = (c.position + settle + static_cast<long>(i)) % markerLength;
+        ASSERT_FLOAT_EQ(heard[i], c.gain * (position + 1) * markerStep / 32768.0f)
+            << "sample " << i << " after the new output; marker position " << position
+            << " expected";
+    }
+}
+
+const KeptCase keptCases[] = {
+    {"place_and_looping", "loop play update r1500 update", "", 1.0f, 1500},
+    {"volume", "loop half play update r700 update", "", 0.5f, 700},
+    {"pause_keeps_its_place", "loop play update r700 pause update r300", "s300 play update", 1.0f,
+     700},
+    {"mute", "loop play update r700 mute r64 update", "s1000 unmute r64", 1.0f, 764 + 1000 + 64},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rebuild, KeptTest, ::testing::ValuesIn(keptCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // level.wav is a constant 0.25.
@@ -177,6 +236,72 @@ TEST_F(EngineTest, VolumeWithFadeTimeMovesAsSoundTimePasses) {
     for (float sample : capture.render(256))
         ASSERT_EQ(sample, 0.0f);
 }
+
+// Every format libsndfile reads plays at its true level: the same wave written as 16-bit, 24-bit,
+// 8-bit and float data sounds the same, within what 8 bits can hold. Float data beyond full
+// scale plays at full scale.
+struct FormatCase {
+    const char* name;
+    int format;
+    float peak;      // of the wave written
+    float tolerance; // against the 16-bit file at full scale
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FormatTest : public EngineTest, public ::testing::WithParamInterface<FormatCase> {
+  protected:
+    // A sine of 441 Hz, so that each sample has a different level.
+    static void writeWave(const fs::path& path, int format, float peak) {
+        SF_INFO info{};
+        info.samplerate = MixCapture::sampleRate();
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | format;
+        SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr) << path;
+        // Written as they are: no scaling of float data on its way to an integer file.
+        sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        std::vector<float> wave(2000);
+        for (size_t i = 0; i < wave.size(); i++)
+            wave[i] = peak * static_cast<float>(std::sin(2.0 * M_PI * 441.0 * i / 22050.0));
+        sf_writef_float(file, wave.data(), static_cast<sf_count_t>(wave.size()));
+        sf_close(file);
+    }
+
+    std::vector<float> heardOf(const char* fileName) {
+        YSE::SOUND::interfaceObject sound;
+        sound.create(fileName).play();
+        update();
+        return capture.render(1500);
+    }
+};
+
+TEST_P(FormatTest, PlaysAtTheLevelOfTheSixteenBitFile) {
+    const FormatCase& c = GetParam();
+    writeWave("reference.wav", SF_FORMAT_PCM_16, c.peak);
+    writeWave("other.wav", c.format, c.peak);
+    std::vector<float> reference = heardOf("reference.wav");
+    std::vector<float> heard = heardOf("other.wav");
+    ASSERT_EQ(heard.size(), reference.size());
+    float loudest = 0.0f;
+    for (size_t i = 0; i < heard.size(); i++) {
+        loudest = std::max(loudest, std::fabs(heard[i]));
+        ASSERT_NEAR(heard[i], reference[i], c.tolerance) << "sample " << i;
+    }
+    EXPECT_GT(loudest, 0.9f * std::min(c.peak, 1.0f));
+}
+
+const FormatCase formatCases[] = {
+    {"float", SF_FORMAT_FLOAT, 0.8f, 1.0f / 32768},
+    {"float_beyond_full_scale", SF_FORMAT_FLOAT, 1.6f, 1.0f / 32768},
+    {"pcm_24", SF_FORMAT_PCM_24, 0.8f, 1.0f / 32768},
+    {"pcm_8", SF_FORMAT_PCM_U8, 0.8f, 1.0f / 128 + 1.0f / 32768},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, ::testing::ValuesIn(formatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenFile {
     const char* name;
@@ -265,6 +390,33 @@ TEST_F(EngineTest, HeaderClaimingMoreThanTheFileHoldsCostsNoMemory) {
     for (float sample : capture.render(4096))
         ASSERT_EQ(sample, 0.0f);
     EXPECT_FALSE(sound.isPlaying());
+}
+
+// A file longer than the byte cap decodes to the cap: with the address space held to 48 MB above
+// what the process uses, 680 s of 44.1 kHz mono (60 MB decoded) still plays.
+TEST_F(EngineTest, LongFileIsCutAtTheByteCap) {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open("long.wav", SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    const std::vector<short> second(44100, 8192);
+    for (int i = 0; i < 680; i++)
+        sf_writef_short(file, second.data(), static_cast<sf_count_t>(second.size()));
+    sf_close(file);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit held = before;
+    held.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + (48L << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &held), 0);
+    YSE::SOUND::interfaceObject sound;
+    sound.create("long.wav");
+    setrlimit(RLIMIT_AS, &before);
+    sound.play();
+    update();
+    EXPECT_TRUE(sound.isPlaying());
+    EXPECT_NEAR(capture.render(4096).back(), 0.25f, 0.01f);
 }
 
 // Muting sets no play or pause: the sound plays on underneath and is heard again where it has
@@ -372,15 +524,26 @@ TEST_F(StartupTest, SilentOutputLetsSoundTimePass) {
     }
 }
 
-// The game has the engine open its output and decode the bank's files while the window opens.
-// What init says and what the sounds hold are the same as without it; only the time differs.
-TEST_F(StartupTest, PreparedFilesAreTakenOnceAndInitSaysWhatItWouldHaveSaid) {
+// What init and the frames of the next 1.5 s say: on this machine, which has no sound device,
+// the engine's search for one fails in that time.
+std::string saidByStart() {
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(YSE::System().init());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < end) {
+        YSE::System().update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return testing::internal::GetCapturedStderr();
+}
+
+// The game has the engine look for its output and decode the bank's files while the window
+// opens. What start-up says and what the sounds hold are the same as without it.
+TEST_F(StartupTest, PreparedFilesAreTakenOnceAndStartupSaysWhatItWouldHaveSaid) {
     writeSound("blip.wav", std::vector<short>(1100, 4000));
     writeSound("other.wav", std::vector<short>(1100, 4000));
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(YSE::System().init());
+    const std::string plainStart = saidByStart();
     YSE::System().close();
-    const std::string plainInit = testing::internal::GetCapturedStderr();
 
     testing::internal::CaptureStderr();
     YSE::System().prepare({"blip.wav"});
@@ -388,9 +551,7 @@ TEST_F(StartupTest, PreparedFilesAreTakenOnceAndInitSaysWhatItWouldHaveSaid) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said before init";
     // From here on only what was decoded beforehand can sound.
     fs::remove("blip.wav");
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(YSE::System().init());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), plainInit);
+    EXPECT_EQ(saidByStart(), plainStart);
 
     YSE::SOUND::interfaceObject prepared, notPrepared, preparedAgain;
     prepared.create("blip.wav").play();

@@ -8,7 +8,9 @@
 #include "scratchtree.h"
 #include "screenshot.h"
 #include "soundcapture.h"
+#include "soundlistener.h"
 #include "soundserver.h"
+#include "titlewatch.h"
 #include "virtualscreen.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@ namespace {
 
 const char* const fpsTitle = "^Vantrel - \\(FPS: [0-9]+\\)$";
 const char* const lossLine = "The sound device was lost: the game goes on without sound\n";
+const char* const noDeviceLine = "No sound device found: the game runs on a silent output\n";
 
 // OpenAL Soft mixes mono float samples at the files' rate for this run, with no limiter, reverb
 // or volume change, so the sink gets each sound as an exact scaled copy. Short periods keep
@@ -179,6 +182,8 @@ double loopDistance(double a, double b, double length) {
 struct Place {
     Clock::time_point when;
     double offset = 0.0;
+    // How far either way the track may be from `offset`, where `when` is known only that well.
+    double spread = 0.0;
 };
 
 class ServerGame : public testing::Test {
@@ -190,8 +195,9 @@ class ServerGame : public testing::Test {
         address = server.address();
     }
 
-    // Starts the game on the server and waits for its window.
-    void launch() {
+    // Starts the game on the server and waits for its window; returns how long that took.
+    double launch() {
+        launched = Clock::now();
         game = std::make_unique<GameProcess>(
             tree.runDir(), std::map<std::string, const char*>{{"ALSOFT_CONF", config().c_str()},
                                                               {"ALSOFT_DRIVERS", nullptr},
@@ -199,7 +205,34 @@ class ServerGame : public testing::Test {
                                                               {"VANTREL_AUDIO", nullptr},
                                                               {"PULSE_SERVER", address.c_str()}});
         gameWindow = GameWindow::find(game->pid(), fpsTitle, 60000);
-        ASSERT_TRUE(gameWindow.found()) << game->standardError();
+        windowFound = Clock::now();
+        EXPECT_TRUE(gameWindow.found()) << game->standardError();
+        return secondsSince(launched, windowFound);
+    }
+
+    // The frames go on: the game writes its title every 20 frames, and no 20 frames of the next
+    // few seconds take longer than 2.5 s, slow as software drawing on a busy machine may be. A
+    // sound server that hangs holds each try at a device for 5 s or more.
+    void expectFramesGoOn(const std::string& what) {
+        TitleWatch watch(gameWindow.id);
+        std::vector<unsigned long> times = watch.collect(5s);
+        unsigned long longest = 0;
+        for (size_t i = 1; i < times.size(); i++)
+            longest = std::max(longest, times[i] - times[i - 1]);
+        std::cout << what << ": " << TitleWatch::average(times) << " frames a second, at most "
+                  << longest << " ms for 20 frames" << std::endl;
+        EXPECT_GE(times.size(), 2u) << what << ": the frames stopped";
+        EXPECT_LE(longest, 2500u) << what << ": 20 frames took " << longest << " ms";
+    }
+
+    // Escape ends the game soon, however its sound device fares.
+    void expectQuickExit() {
+        gameWindow.key("Escape");
+        Clock::time_point pressed = Clock::now();
+        EXPECT_TRUE(game->waitForExit(10s)) << "still running 10 s after Escape";
+        std::cout << "exit " << secondsSince(pressed, Clock::now()) << " s after Escape"
+                  << std::endl;
+        gameWindow = GameWindow();
     }
 
     void TearDown() override {
@@ -266,7 +299,8 @@ class ServerGame : public testing::Test {
             clean++;
             double expected = known.offset + secondsSince(known.when, heard.wall(at));
             EXPECT_TRUE(likest.name == track &&
-                        loopDistance(likest.offset, expected, length) <= placeTolerance)
+                        loopDistance(likest.offset, expected, length) <=
+                            placeTolerance + known.spread)
                 << what << ": at " << at << " s of the recording " << likest.name << ".wav is at "
                 << likest.offset << " s of its file; sound time puts " << track << ".wav at "
                 << std::fmod(expected, length) << " s";
@@ -278,6 +312,27 @@ class ServerGame : public testing::Test {
     void expectTitleGoesOnFrom(const Heard& heard, double from, Place known,
                                const std::string& what) {
         expectTrackGoesOn(heard, from, heard.length(), "startup", known, what);
+    }
+
+    // Starts the server, recording from its first sample: the title track, alone at the slot's
+    // volume, comes within 2 s and goes on where sound time from `known` puts it.
+    void expectTitleComesWithTheServer(Place known) {
+        std::unique_ptr<MonitorRecording> recording;
+        ASSERT_TRUE(server.start([&] {
+            recording = std::make_unique<MonitorRecording>(server, recordingPath("after"));
+        }));
+        Clock::time_point back = Clock::now();
+        std::this_thread::sleep_for(5s);
+        recording->stop();
+        Heard after(recording->path(), Clock::now());
+        ASSERT_TRUE(after.loaded());
+        double first = after.firstSound(0.0);
+        ASSERT_GE(first, 0.0) << "no sound after the server came";
+        EXPECT_LE(first, after.at(back) + 2.0)
+            << "the music came " << first - after.at(back) << " s after the server";
+        EXPECT_LE(after.fadeInResidual("startup", 0.5, first, exactStretch), sameSample)
+            << "the title track at 0.5 is not all that comes";
+        expectTitleGoesOnFrom(after, first + 0.1, known, "after the server came");
     }
 
     static double trackLength(const std::string& track) {
@@ -304,6 +359,8 @@ class ServerGame : public testing::Test {
     std::string address;
     std::unique_ptr<GameProcess> game;
     GameWindow gameWindow;
+    Clock::time_point launched;
+    Clock::time_point windowFound;
 };
 
 // The same exact comparison as for the wave writer: the recording, lined up with the mixer's
@@ -345,21 +402,7 @@ TEST_F(ServerGame, MusicComesBackWhereSoundTimeIsAfterTheServerReturns) {
     std::this_thread::sleep_for(3s);
     EXPECT_FALSE(game->waitForExit(0ms)) << "the game ended without its server";
 
-    std::unique_ptr<MonitorRecording> recording;
-    ASSERT_TRUE(server.start(
-        [&] { recording = std::make_unique<MonitorRecording>(server, recordingPath("after")); }));
-    Clock::time_point back = Clock::now();
-    std::this_thread::sleep_for(5s);
-    recording->stop();
-    Heard after(recording->path(), Clock::now());
-    ASSERT_TRUE(after.loaded());
-    double first = after.firstSound(0.0);
-    ASSERT_GE(first, 0.0) << "no sound after the server came back";
-    EXPECT_LE(first, after.at(back) + 2.0)
-        << "the music came back " << first - after.at(back) << " s after the server";
-    EXPECT_LE(after.fadeInResidual("startup", 0.5, first, exactStretch), sameSample)
-        << "the title track at 0.5 is not all that comes back";
-    expectTitleGoesOnFrom(after, first + 0.1, known, "after the server came back");
+    expectTitleComesWithTheServer(known);
     EXPECT_EQ(errors(), lossLine);
 }
 
@@ -454,6 +497,63 @@ TEST_F(ServerGame, MuteLastsThroughANewServer) {
     ASSERT_GE(first, 0.0) << "no sound after M again";
     EXPECT_LE(first, after.at(unmuted) + 0.2);
     expectTitleGoesOnFrom(after, first + 0.1, known, "after M again on the new server");
+}
+
+// A game started before its sound server says once that it has no device, looks on, and plays
+// the title track where sound time has got to as soon as the server comes.
+TEST_F(ServerGame, GameStartedBeforeTheServerPlaysTheMusicWhenItComes) {
+    server.stop();
+    launch();
+    ASSERT_TRUE(gameWindow.found());
+    ASSERT_TRUE(waitUntil([&] { return errors() == noDeviceLine; }, 10s))
+        << "not the one line about the missing device: " << errors();
+    std::this_thread::sleep_for(2s);
+
+    // The title track began with the first frame, somewhere between the launch and the moment
+    // the window was seen.
+    const Clock::duration between = windowFound - launched;
+    const double spread = std::chrono::duration<double>(between).count() / 2.0;
+    expectTitleComesWithTheServer({launched + between / 2, 0.0, spread});
+    EXPECT_EQ(errors(), noDeviceLine);
+}
+
+// A listener that takes connections and never answers, put on the socket of a server that has
+// gone: every new try at a device hangs, and the frames go on meanwhile.
+TEST_F(ServerGame, FramesGoOnWhileANewServerHangs) {
+    launch();
+    ASSERT_TRUE(gameWindow.found());
+    server.stop();
+    SoundListener listener(server.folder() / "native");
+    ASSERT_TRUE(listener.isListening());
+    ASSERT_TRUE(waitUntil([&] { return errors() == lossLine; }, 10s)) << errors();
+    expectFramesGoOn("with a hanging server");
+    expectQuickExit();
+    EXPECT_EQ(errors(), lossLine);
+}
+
+TEST_F(ServerGame, StartsAtOnceAgainstAServerThatNeverAnswers) {
+    server.stop();
+    SoundListener listener(server.folder() / "hanging");
+    ASSERT_TRUE(listener.isListening());
+    address = listener.address();
+    double firstFrame = launch();
+    ASSERT_TRUE(gameWindow.found());
+    std::cout << "first frame " << firstFrame << " s after the start" << std::endl;
+    EXPECT_LE(firstFrame, 10.0) << "start-up waited for the server";
+    expectFramesGoOn("started against a hanging server");
+    expectQuickExit();
+}
+
+// The player's own server halted in its tracks: the frames go on, whether or not the game notices
+// the device as lost, and Escape still ends the game.
+TEST_F(ServerGame, FramesGoOnWhileTheServerIsHalted) {
+    launch();
+    ASSERT_TRUE(gameWindow.found());
+    server.freeze();
+    expectFramesGoOn("with the server halted");
+    expectFramesGoOn("with the server halted 5 s");
+    expectQuickExit();
+    server.thaw();
 }
 
 } // namespace

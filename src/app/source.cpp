@@ -85,7 +85,8 @@ bool init() {
     keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
         return failStartup("GLFW did not initialize correctly");
-    // The sound output and files are ready by the time the window and the drawing resources are.
+    // The sound files are decoded, and the sound device looked for, while the window and the
+    // drawing resources are made. A device not ready by the first frame is taken when it is.
     prepareSoundBank();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <utility>
 
 namespace {
 
@@ -20,14 +21,29 @@ AudioDevice::~AudioDevice() {
     close();
 }
 
+AudioDevice::AudioDevice(AudioDevice&& other) noexcept {
+    *this = std::move(other);
+}
+
+AudioDevice& AudioDevice::operator=(AudioDevice&& other) noexcept {
+    if (this != &other) {
+        close();
+        std::swap(device, other.device);
+        std::swap(context, other.context);
+        std::swap(renderSamples, other.renderSamples);
+        std::swap(alsa, other.alsa);
+    }
+    return *this;
+}
+
 bool AudioDevice::openDefault() {
-    quietLibraries();
+    quietAlsa();
     ALCdevice* opened = alcOpenDevice(nullptr);
     return opened && useDevice(opened, nullptr);
 }
 
 bool AudioDevice::openSilent() {
-    quietLibraries();
+    quietAlsa();
     auto openLoopback = alcFunction<LPALCLOOPBACKOPENDEVICESOFT>("alcLoopbackOpenDeviceSOFT");
     auto isSupported =
         alcFunction<LPALCISRENDERFORMATSUPPORTEDSOFT>("alcIsRenderFormatSupportedSOFT");
@@ -56,9 +72,7 @@ bool AudioDevice::openSilent() {
 
 bool AudioDevice::useDevice(ALCdevice* opened, const ALCint* attributes) {
     ALCcontext* created = alcCreateContext(opened, attributes);
-    if (!created || !alcMakeContextCurrent(created)) {
-        if (created)
-            alcDestroyContext(created);
+    if (!created) {
         alcCloseDevice(opened);
         return false;
     }
@@ -75,16 +89,27 @@ bool AudioDevice::isConnected() const {
     return connected == ALC_TRUE;
 }
 
+void AudioDevice::makeCurrent() {
+    if (context)
+        alcMakeContextCurrent(context);
+}
+
+void AudioDevice::leaveCurrent() {
+    if (context && alcGetCurrentContext() == context)
+        alcMakeContextCurrent(nullptr);
+}
+
 void AudioDevice::close() {
     if (context) {
-        alcMakeContextCurrent(nullptr);
+        // A device opened on another thread and never used is not the current one.
+        leaveCurrent();
         alcDestroyContext(context);
         alcCloseDevice(device);
     }
     device = nullptr;
     context = nullptr;
     renderSamples = nullptr;
-    restoreLibraries();
+    restoreAlsa();
 }
 
 void AudioDevice::render(float* out, int frames) {
@@ -92,14 +117,13 @@ void AudioDevice::render(float* out, int frames) {
         renderSamples(device, out, frames);
 }
 
+// A machine without a sound card is normal for this game: OpenAL Soft's log and ALSA's error
+// lines about the missing card would only bury the one line the engine writes about it.
 void AudioDevice::quietLog() {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
 }
 
-// A machine without a sound card is normal for this game: OpenAL Soft's log and ALSA's error
-// lines about the missing card would only bury the one line the engine writes about it.
-void AudioDevice::quietLibraries() {
-    quietLog();
+void AudioDevice::quietAlsa() {
     if (alsa)
         return;
     alsa = dlopen("libasound.so.2", RTLD_NOW);
@@ -110,7 +134,7 @@ void AudioDevice::quietLibraries() {
         setHandler(ignoreAlsaError);
 }
 
-void AudioDevice::restoreLibraries() {
+void AudioDevice::restoreAlsa() {
     if (!alsa)
         return;
     auto setHandler =

@@ -3,8 +3,9 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-// One OpenAL output with its context made current: the default sound device, or the silent
-// output, a loopback device that plays to nowhere and moves on only as far as it is rendered.
+// One OpenAL output and its context: the default sound device, or the silent output, a
+// loopback device that plays to nowhere and moves on only as far as it is rendered. A device
+// may be opened on any thread; only the thread that plays sound makes it current.
 class AudioDevice {
   public:
     // The silent output mixes mono float samples at the rate of the game's sound files.
@@ -14,13 +15,21 @@ class AudioDevice {
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
+    AudioDevice(AudioDevice&& other) noexcept;
+    AudioDevice& operator=(AudioDevice&& other) noexcept;
 
-    // Keeps OpenAL Soft's log out of the game's output; opening a device does it as well.
+    // Keeps OpenAL Soft's log out of the game's output. Sets the environment, so it belongs
+    // before any other thread of the engine starts.
     static void quietLog();
 
-    // Both return false and leave nothing open when the output cannot be had.
+    // Both return false and leave nothing open when the output cannot be had. Opening the
+    // default device may take as long as its sound server takes to answer.
     bool openDefault();
     bool openSilent();
+    // Sends the calls of this thread and every other to this output.
+    void makeCurrent();
+    // Sends them nowhere, if they went to this output.
+    void leaveCurrent();
     void close();
 
     bool isOpen() const { return context != nullptr; }
@@ -32,8 +41,8 @@ class AudioDevice {
 
   private:
     bool useDevice(ALCdevice* opened, const ALCint* attributes);
-    void quietLibraries();
-    void restoreLibraries();
+    void quietAlsa();
+    void restoreAlsa();
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;

@@ -2,23 +2,34 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
 
-// Longer files are taken for broken headers rather than for sounds of this game.
-constexpr sf_count_t longestSoundSeconds = 600;
-// Decoded a block at a time, so memory follows what the file really holds, whatever its header
-// claims.
+// Read as float, the one type in which libsndfile gives every format at its true level: integer
+// data scaled to -1..1, float data as it is (which may go beyond). 16-bit data comes back
+// exactly.
 constexpr sf_count_t blockFrames = 4096;
 
-void readBlocks(SNDFILE* file, const SF_INFO& info, std::vector<short>& samples) {
-    const sf_count_t mostFrames = longestSoundSeconds * info.samplerate;
-    std::vector<short> block(static_cast<size_t>(blockFrames * info.channels));
+short toSample(float value) {
+    return static_cast<short>(std::clamp(std::lround(value * 32768.0f), -32768L, 32767L));
+}
+
+// Decoded a block at a time up to the cap, so memory follows what the file really holds,
+// whatever its header claims.
+void readBlocks(SNDFILE* file, int channels, std::vector<short>& samples) {
+    const sf_count_t mostFrames =
+        static_cast<sf_count_t>(DecodedSound::mostBytes / sizeof(short)) / channels;
+    std::vector<float> block(static_cast<size_t>(blockFrames * channels));
     sf_count_t frames = 0;
     sf_count_t read = 0;
-    while (frames < mostFrames && (read = sf_readf_short(file, block.data(), blockFrames)) > 0) {
-        samples.insert(samples.end(), block.begin(), block.begin() + read * info.channels);
+    while (frames < mostFrames &&
+           (read = sf_readf_float(file, block.data(), std::min(blockFrames, mostFrames - frames))) >
+               0) {
+        std::transform(block.begin(), block.begin() + read * channels,
+                       std::back_inserter(samples), toSample);
         frames += read;
     }
 }
@@ -34,7 +45,7 @@ DecodedSound DecodedSound::decode(const char* fileName) {
         return sound;
     if ((info.channels == 1 || info.channels == 2) && info.samplerate > 0) {
         try {
-            readBlocks(file, info, sound.samples);
+            readBlocks(file, info.channels, sound.samples);
         } catch (const std::bad_alloc&) {
             sound.samples = {};
         }

@@ -18,6 +18,10 @@ int MixCapture::sampleRate() {
     return AudioDevice::silentRate;
 }
 
+void MixCapture::switchOutput() {
+    SoundEngine::instance().switchHeldOutput();
+}
+
 std::vector<float> MixCapture::render(int frames) {
     return SoundEngine::instance().render(frames);
 }

@@ -16,6 +16,9 @@ class MixCapture {
 
     bool isRunning() const;
     static int sampleRate();
+    // Moves every sound to a new silent output the way the engine moves them to a new sound
+    // device; the sounds go on where the last update left them.
+    void switchOutput();
     // Mixes the next frames; the output is mono, so one sample a frame.
     std::vector<float> render(int frames);
 };

@@ -5,18 +5,42 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 // A stall longer than this (a debugger, a dragged window) is not made up for afterwards.
 constexpr double longestUpdateGap = 0.5;
 constexpr long scratchFrames = 1024;
-// Opening a device that is not there fails at once, so trying often costs nothing and lets the
-// music come back soon after the sound server does.
-constexpr double reconnectInterval = 0.5;
+
+// Closing a device waits for its sound server, and a halted server never answers: the device is
+// closed on a thread of its own, waited for at most `wait` and then left to it.
+void closeWithin(AudioDevice&& device, std::chrono::milliseconds wait) {
+    struct Closing {
+        AudioDevice device;
+        std::mutex lock;
+        std::condition_variable closed;
+        bool done = false;
+    };
+    auto closing = std::make_shared<Closing>();
+    // Here, so that the thread cannot take a newer output from this one.
+    device.leaveCurrent();
+    closing->device = std::move(device);
+    std::thread([closing] {
+        closing->device.close();
+        std::lock_guard<std::mutex> hold(closing->lock);
+        closing->done = true;
+        closing->closed.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> hold(closing->lock);
+    closing->closed.wait_for(hold, wait, [&] { return closing->done; });
+}
 
 bool silentRequested() {
     const char* choice = std::getenv("VANTREL_AUDIO");
@@ -37,17 +61,22 @@ SoundEngine::~SoundEngine() {
 void SoundEngine::prepare(std::vector<std::string> fileNames) {
     if (isRunning() || preparing.joinable())
         return;
-    // Here, before the thread starts: setting the environment while another thread reads it
+    // Here, before the threads start: setting the environment while another thread reads it
     // is not safe.
     AudioDevice::quietLog();
+    lookForDevice();
     preparing = std::thread([this, fileNames = std::move(fileNames)] {
-        if (!openOutput())
-            return;
         for (const std::string& fileName : fileNames)
             prepared[fileName] = DecodedSound::decode(fileName.c_str());
     });
 }
 
+void SoundEngine::lookForDevice() {
+    if (!silentRequested())
+        opener.start(DeviceOpener::openDefault());
+}
+
+// Decoding ends on its own, however the device fares.
 void SoundEngine::finishPreparing() {
     if (preparing.joinable())
         preparing.join();
@@ -55,27 +84,17 @@ void SoundEngine::finishPreparing() {
 
 bool SoundEngine::start() {
     finishPreparing();
-    if (!isRunning() && !openOutput())
-        return false;
-    // Said here rather than where the output opened, so that it comes in start-up's order.
-    if (fellBackToSilent)
-        std::cerr << "No sound device found: the game runs on a silent output" << std::endl;
-    fellBackToSilent = false;
-    // The silent output's time starts now, however early it opened.
-    lastUpdate = Clock::now();
-    return true;
-}
-
-// The default device, else the silent output driven by the wall clock.
-bool SoundEngine::openOutput() {
-    clockHeld = false;
-    if (!silentRequested() && device.openDefault()) {
-        useOutput();
+    if (isRunning())
         return true;
-    }
-    if (!startSilent())
-        return false;
-    fellBackToSilent = !silentRequested();
+    AudioDevice::quietLog();
+    clockHeld = false;
+    if (silentRequested())
+        return startSilent();
+    lookForDevice();
+    offline = true;
+    sayIfNoneFound = true;
+    lastUpdate = Clock::now();
+    takeReadyDevice();
     return true;
 }
 
@@ -83,19 +102,52 @@ bool SoundEngine::startHeld() {
     finishPreparing();
     if (isRunning())
         close();
+    AudioDevice::quietLog();
     clockHeld = true;
     return startSilent();
 }
 
 bool SoundEngine::startSilent() {
-    if (!device.openSilent())
+    AudioDevice silent;
+    if (!silent.openSilent())
         return false;
-    useOutput();
+    takeOutput(std::move(silent));
     scratch.assign(scratchFrames, 0.0f);
     lastUpdate = Clock::now();
     unrenderedFrames = 0.0;
     heldFramesRendered = 0;
     return true;
+}
+
+// Every sound is made again on the new output, where sound time has got to.
+void SoundEngine::takeOutput(AudioDevice&& opened) {
+    device = std::move(opened);
+    device.makeCurrent();
+    offline = false;
+    sayIfNoneFound = false;
+    useOutput();
+    for (YSE::SOUND::implementationObject* sound : sounds)
+        sound->rebuild();
+}
+
+// Said here, on the main thread, in the order of the game's other lines.
+void SoundEngine::takeReadyDevice() {
+    AudioDevice opened;
+    if (opener.take(opened)) {
+        takeOutput(std::move(opened));
+    } else if (sayIfNoneFound && opener.hasFailed()) {
+        std::cerr << "No sound device found: the game runs on a silent output" << std::endl;
+        sayIfNoneFound = false;
+    }
+}
+
+void SoundEngine::switchHeldOutput() {
+    dropOutput();
+    AudioDevice silent;
+    if (silent.openSilent())
+        takeOutput(std::move(silent));
+    else
+        offline = true;
 }
 
 void SoundEngine::useOutput() {
@@ -119,7 +171,7 @@ void SoundEngine::update() {
     if (offline) {
         for (YSE::SOUND::implementationObject* sound : sounds)
             sound->updateOffline(seconds);
-        reconnectAfter(seconds);
+        takeReadyDevice();
         return;
     }
     for (YSE::SOUND::implementationObject* sound : sounds)
@@ -137,27 +189,19 @@ void SoundEngine::renderSilent(double seconds) {
     }
 }
 
-void SoundEngine::loseOutput() {
+// The frame goes on at once; the old output closes when it can.
+void SoundEngine::dropOutput() {
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->dropOutput();
-    device.close();
-    offline = true;
-    sinceReconnectTry = 0.0;
-    std::cerr << "The sound device was lost: the game goes on without sound" << std::endl;
+    closeWithin(std::move(device), std::chrono::milliseconds(0));
 }
 
-// OpenAL cannot reopen a lost device, so a new one is opened and every sound is made again.
-void SoundEngine::reconnectAfter(double seconds) {
-    sinceReconnectTry += seconds;
-    if (sinceReconnectTry < reconnectInterval)
-        return;
-    sinceReconnectTry = 0.0;
-    if (!device.openDefault())
-        return;
-    offline = false;
-    useOutput();
-    for (YSE::SOUND::implementationObject* sound : sounds)
-        sound->rebuild();
+// OpenAL cannot reopen a lost device, so a new one is looked for.
+void SoundEngine::loseOutput() {
+    dropOutput();
+    offline = true;
+    std::cerr << "The sound device was lost: the game goes on without sound" << std::endl;
+    lookForDevice();
 }
 
 double SoundEngine::takePassedSeconds() {
@@ -184,12 +228,13 @@ std::vector<float> SoundEngine::render(int frames) {
 }
 
 void SoundEngine::close() {
+    opener.stop();
     finishPreparing();
     prepared.clear();
-    fellBackToSilent = false;
+    sayIfNoneFound = false;
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->release();
-    device.close();
+    closeWithin(std::move(device), DeviceOpener::longestStopWait);
     offline = false;
 }
 

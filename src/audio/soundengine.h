@@ -2,6 +2,7 @@
 
 #include "audio/audiodevice.h"
 #include "audio/decodedsound.h"
+#include "audio/deviceopener.h"
 
 #include <chrono>
 #include <map>
@@ -15,17 +16,20 @@ class implementationObject;
 
 // The state behind YSE::System(): the output, the live sounds and the clock of the silent
 // output. Sounds carry out play and pause requests only at update, in the order time passes.
-// When the sound device goes away the engine runs on without an output, keeping sound time by
-// the wall clock, and opens the default device again as soon as there is one.
+// The default device is always opened on a thread of the engine (DeviceOpener) and taken at an
+// update once it is ready. Until then, and whenever the device goes away, the engine runs on
+// without an output, keeping sound time by the wall clock, and every sound takes up its place
+// on the device that comes.
 class SoundEngine {
   public:
     static SoundEngine& instance();
 
-    // Opens the output that start would open, and decodes the files, on a thread of the
-    // engine's own, so that start and the loading of those files find them ready. Only start
-    // or close may follow it.
+    // Starts looking for the default device and decodes the files on threads of the engine's
+    // own, so that start and the loading of those files find them ready. Only start or close
+    // may follow it.
     void prepare(std::vector<std::string> fileNames);
-    // The default device, else the silent output driven by the wall clock.
+    // Takes the default device if it is ready; else runs without one and goes on looking. With
+    // VANTREL_AUDIO=silent, the silent output driven by the wall clock.
     bool start();
     // The silent output with its clock held: time passes only through render.
     bool startHeld();
@@ -40,6 +44,9 @@ class SoundEngine {
     // Mixes and returns the next frames of the silent output (mono, AudioDevice::silentRate).
     std::vector<float> render(int frames);
 
+    // Moves every sound to a new held silent output, made again there as on a new device.
+    void switchHeldOutput();
+
     // The file's samples: those prepared for it, else decoded now.
     DecodedSound takeDecoded(const char* fileName);
 
@@ -51,19 +58,23 @@ class SoundEngine {
 
     SoundEngine() = default;
     ~SoundEngine();
-    bool openOutput();
+    void lookForDevice();
     void finishPreparing();
     bool startSilent();
+    void takeOutput(AudioDevice&& opened);
+    void takeReadyDevice();
     void useOutput();
     double takePassedSeconds();
     void renderSilent(double seconds);
+    void dropOutput();
     void loseOutput();
-    void reconnectAfter(double seconds);
 
     AudioDevice device;
+    DeviceOpener opener;
     std::thread preparing;
     std::map<std::string, DecodedSound> prepared;
-    bool fellBackToSilent = false;
+    // Set while the first search of a start has found nothing yet: its failure is said once.
+    bool sayIfNoneFound = false;
     std::vector<YSE::SOUND::implementationObject*> sounds;
     std::vector<float> scratch;
     bool clockHeld = false;
@@ -71,6 +82,5 @@ class SoundEngine {
     double unrenderedFrames = 0.0;
     long heldFramesRendered = 0;
     bool offline = false;
-    double sinceReconnectTry = 0.0;
     bool muted = false;
 };

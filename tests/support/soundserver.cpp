@@ -81,6 +81,16 @@ void SoundServer::stop() {
     processId = -1;
 }
 
+void SoundServer::freeze() {
+    if (isRunning())
+        kill(processId, SIGSTOP);
+}
+
+void SoundServer::thaw() {
+    if (isRunning())
+        kill(processId, SIGCONT);
+}
+
 bool SoundServer::answers(const std::string& server) const {
     return commandOutput("pactl --server=" + server + " list short sinks 2>/dev/null")
                .find(sinkName) != std::string::npos;

@@ -31,6 +31,10 @@ class SoundServer {
     // Stops the server and waits until it has ended; its clients lose it.
     void stop();
     bool isRunning() const { return processId > 0; }
+    // Halts the server where it is (SIGSTOP), as a debugger or a frozen session does: its socket
+    // still takes connections and nothing answers. thaw lets it go on.
+    void freeze();
+    void thaw();
 
     // How many streams play to the sink now.
     int streamCount() const;

@@ -1,0 +1,83 @@
+#include "audio/deviceopener.h"
+
+#include "audio/pulseserver.h"
+
+#include <utility>
+
+DeviceOpener::Attempt DeviceOpener::openDefault() {
+    const bool waitForServer = PulseServer::expected();
+    return [waitForServer](AudioDevice& opened, const std::atomic<bool>& stopping) {
+        if (waitForServer && !PulseServer::answers(stopping))
+            return false;
+        return opened.openDefault();
+    };
+}
+
+DeviceOpener::~DeviceOpener() {
+    stop();
+}
+
+void DeviceOpener::start(Attempt attempt) {
+    if (search) {
+        std::lock_guard<std::mutex> hold(search->lock);
+        if (!search->finished || search->hasReady)
+            return;
+    }
+    if (thread.joinable())
+        thread.join();
+    search = std::make_shared<Search>();
+    thread = std::thread(look, search, std::move(attempt));
+}
+
+void DeviceOpener::look(const std::shared_ptr<Search>& search, const Attempt& attempt) {
+    for (;;) {
+        AudioDevice opened;
+        bool ok = attempt(opened, search->stopping);
+        std::unique_lock<std::mutex> hold(search->lock);
+        if (ok && !search->stopping) {
+            search->ready = std::move(opened);
+            search->hasReady = true;
+        }
+        search->failed = search->failed || !ok;
+        bool again = !ok && !search->changed.wait_for(hold, retryInterval,
+                                                      [&] { return search->stopping.load(); });
+        if (!again) {
+            search->finished = true;
+            search->changed.notify_all();
+            return;
+        }
+    }
+}
+
+bool DeviceOpener::take(AudioDevice& into) {
+    if (!search)
+        return false;
+    std::lock_guard<std::mutex> hold(search->lock);
+    if (!search->hasReady)
+        return false;
+    into = std::move(search->ready);
+    search->hasReady = false;
+    return true;
+}
+
+bool DeviceOpener::hasFailed() const {
+    if (!search)
+        return false;
+    std::lock_guard<std::mutex> hold(search->lock);
+    return search->failed;
+}
+
+void DeviceOpener::stop() {
+    if (!search)
+        return;
+    std::unique_lock<std::mutex> hold(search->lock);
+    search->stopping = true;
+    search->changed.notify_all();
+    bool ended = search->changed.wait_for(hold, longestStopWait, [&] { return search->finished; });
+    hold.unlock();
+    if (ended)
+        thread.join();
+    else
+        thread.detach();
+    search.reset();
+}
