@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -261,18 +262,31 @@ TEST_F(PlaySceneTest, ThrustHeldWhilePausedIsSilentAndPlaysAgainOnResume) {
     EXPECT_FALSE(PlayState::now() == before);
 }
 
-TEST_F(PlaySceneTest, LosingTheFocusPausesOnlyTheGameInPlay) {
+TEST_F(PlaySceneTest, LosingTheFocusPausesUntilP) {
     windowFocusCallback(window, GLFW_TRUE);
     EXPECT_FALSE(play().paused);
     windowFocusCallback(window, GLFW_FALSE);
     EXPECT_TRUE(play().paused);
     windowFocusCallback(window, GLFW_TRUE);
     EXPECT_TRUE(play().paused) << "the focus coming back resumed the game";
-    pressP(play());
-    for (int elsewhere : {0, 3}) {
-        setActiveScene(elsewhere);
-        windowFocusCallback(window, GLFW_FALSE);
-        EXPECT_FALSE(play().paused) << "the waiting play scene paused from scene " << elsewhere;
+}
+
+TEST_F(PlaySceneTest, LeavingTheWindowPausesThePlayOrTheTransitionBeforeIt) {
+    // Scene id and whether the play scene waiting in slot 1 is paused.
+    const std::pair<int, bool> screens[] = {{0, false}, {1, true}, {2, false}, {3, true},
+                                            {4, false}};
+    for (auto [active, pauses] : screens) {
+        // Focus lost (0) and minimised (1).
+        const std::pair<void (*)(GLFWwindow*, int), int> leavings[] = {
+            {windowFocusCallback, GLFW_FALSE}, {windowIconifyCallback, GLFW_TRUE}};
+        for (auto [callback, away] : leavings) {
+            setActiveScene(active);
+            play().resume();
+            callback(window, !away);
+            EXPECT_FALSE(play().paused) << "coming back to the window paused, scene " << active;
+            callback(window, away);
+            EXPECT_EQ(play().paused, pauses) << "scene " << active << ", minimised " << away;
+        }
     }
 }
 

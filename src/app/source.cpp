@@ -74,11 +74,23 @@ static void keepLargeBlocksMapped() {
     mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
 }
 
-// A player who switches to another window must not lose lives meanwhile. Getting the focus back
-// does not resume: the player presses P.
-void windowFocusCallback(GLFWwindow*, int focused) {
-    if (!focused && activeScenes == std::vector<int>{1})
+// A player who switches to another window must not lose lives meanwhile, also when that happens
+// on the transition screen, which hands over to play by itself. Getting the focus back does not
+// resume: the player presses P.
+static void pauseThePlayAhead() {
+    if (activeScenes == std::vector<int>{1} || activeScenes == std::vector<int>{3})
         static_cast<GameplayMenu*>(scenes[1])->pause();
+}
+
+void windowFocusCallback(GLFWwindow*, int focused) {
+    if (!focused)
+        pauseThePlayAhead();
+}
+
+// A window manager need not take the focus from a minimised window.
+void windowIconifyCallback(GLFWwindow*, int iconified) {
+    if (iconified)
+        pauseThePlayAhead();
 }
 
 bool init() {
@@ -114,6 +126,7 @@ bool init() {
     glfwSetKeyCallback(window, keyCallback);
     glfwSetMouseButtonCallback(window, mouseButtonCallback);
     glfwSetWindowFocusCallback(window, windowFocusCallback);
+    glfwSetWindowIconifyCallback(window, windowIconifyCallback);
 
     scenes = {new StartupMenu(), new GameplayMenu(), nullptr, nullptr, nullptr};
     controllers = {new GameCameraController(), new AudioController()};
