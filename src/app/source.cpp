@@ -161,9 +161,9 @@ static void setViewportToFramebuffer() {
 
 void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer) {
     glViewport(0, 0, 1920, 1080);
-    glfwSwapBuffers(window);
     if (pacer)
-        pacer->afterSwap();
+        pacer->beforeSwap();
+    glfwSwapBuffers(window);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(50.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
