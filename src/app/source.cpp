@@ -11,6 +11,7 @@
 #include "render/gamecameracontroller.h"
 #include "render/glcall.h"
 #include "render/texturedquad.h"
+#include "scenes/betweenplanets.h"
 #include "scenes/gameplaymenu.h"
 #include "scenes/startupmenu.h"
 #include "text/glyphset.h"
@@ -122,6 +123,7 @@ bool init() {
     setUpTexturedQuad();
     loadGlyphSet();
     setUpRectangleMesh();
+    loadTransitionBackground();
 
     glfwSetKeyCallback(window, keyCallback);
     glfwSetMouseButtonCallback(window, mouseButtonCallback);
@@ -202,6 +204,7 @@ void shutdown() {
     releaseRectangleMesh();
     deleteGlyphTextures();
     deleteTextShader();
+    releaseTransitionBackground();
     for (FlowControl*& scene : scenes) {
         delete scene;
         scene = nullptr;
