@@ -314,6 +314,45 @@ TEST_F(DesktopFullscreen, F11CoversTheScreenAndComesBackAndStartWorksInBoth) {
     expectShutDownOnce();
 }
 
+// Two to five presses of F11 faster than the window manager applies them; one more, slow, if
+// they left the window fullscreen: the window comes back to the place and the maximised state
+// it had before the first.
+TEST_F(DesktopFullscreen, QuickPressesComeBackToThePlaceFromBeforeTheFirst) {
+    Desktop& desktop = openDesktop(1366, 768);
+    ASSERT_TRUE(desktop.ready()) << desktop.problem();
+    const glm::ivec4 screen(0, 0, 1366, 768);
+    ASSERT_TRUE(start(desktop)) << game->standardError();
+    for (bool maximised : {true, false}) {
+        if (!maximised) {
+            desktop.unmaximise(window.id);
+            ASSERT_TRUE(waitUntil([&] { return !desktop.maximised(window.id); }, 10s));
+            desktop.place(window.id, glm::ivec4(150, 100, 900, 520));
+            ASSERT_TRUE(waitUntil([&] { return desktop.geometry(window.id).z == 900; }, 10s));
+        }
+        std::this_thread::sleep_for(500ms); // the window manager may still move its frame
+        const glm::ivec4 windowed = desktop.geometry(window.id);
+        for (int presses : {2, 3, 4, 5}) {
+            SCOPED_TRACE(std::to_string(presses) + " presses, maximised " +
+                         std::to_string(maximised));
+            window.focus();
+            std::string keys = "xdotool key --delay 10";
+            for (int i = 0; i < presses; i++)
+                keys += " F11";
+            commandOutput(keys);
+            std::this_thread::sleep_for(1500ms);
+            if (desktop.geometry(window.id) == screen)
+                window.key("F11");
+            EXPECT_TRUE(waitUntil([&] { return desktop.geometry(window.id) == windowed; }, 10s))
+                << "came back " << desktop.geometry(window.id).z << "x"
+                << desktop.geometry(window.id).w << " at " << desktop.geometry(window.id).x << ","
+                << desktop.geometry(window.id).y;
+            EXPECT_EQ(desktop.maximised(window.id), maximised);
+        }
+    }
+    window.key("Escape");
+    expectShutDownOnce();
+}
+
 namespace {
 
 // Another program's window, mapped on the desktop: the window manager hands it the focus.
