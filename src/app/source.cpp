@@ -13,8 +13,10 @@
 #include "render/texturedquad.h"
 #include "scenes/betweenplanets.h"
 #include "scenes/gameplaymenu.h"
+#include "scenes/highscores.h"
 #include "scenes/startupmenu.h"
 #include "text/glyphset.h"
+#include "text/text.h"
 #include "world/maze.h"
 #include "world/rectanglemesh.h"
 #include "world/ship.h"
@@ -94,6 +96,18 @@ void windowIconifyCallback(GLFWwindow*, int iconified) {
         pauseThePlayAhead();
 }
 
+// The first draw of a screen full of text costs the driver some 40 ms more than later ones, which
+// fell in the frame that opened the game-over screen. A full table drawn once here, before the
+// first frame, and cleared, pays that at start-up.
+static void drawAFullTableOnce() {
+    ScoreTable rows;
+    rows.fill(ScoreEntry{"MMM", 999999999});
+    Text text("", 0.4f, 0.4f);
+    drawScoreRows(text, rows, 13, 0);
+    drawScoresTitle(text);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 bool init() {
     keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
@@ -124,6 +138,7 @@ bool init() {
     loadGlyphSet();
     setUpRectangleMesh();
     loadTransitionBackground();
+    drawAFullTableOnce();
 
     glfwSetKeyCallback(window, keyCallback);
     glfwSetMouseButtonCallback(window, mouseButtonCallback);
