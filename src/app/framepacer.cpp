@@ -13,8 +13,8 @@ void FramePacer::defaultSleepUntil(Clock::time_point until) {
 }
 
 // 2 % under the period: held frames run at most that much above the rate, and the deadlines
-// overtake the syncs of a monitor whose true rate lies up to that much above the whole number
-// it reports, within a second from any start.
+// overtake the syncs of any monitor whose true rate lies less than that above the whole number
+// it reports (at the reported rate, within a second from any start).
 void FramePacer::setRefreshRate(int refreshRateHz) {
     const long long hz = refreshRateHz > 0 ? refreshRateHz : 60;
     interval = std::chrono::nanoseconds(1000000000LL * 98 / 100 / hz);
