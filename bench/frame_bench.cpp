@@ -2,12 +2,14 @@
 // swap, with the GL work finished) and the update phase alone, each against a frame that only
 // swaps, clears and polls, and against the least-work drawing of the same picture, timed
 // interleaved with the game's frames and checked pixel for pixel. Then the memory the game
-// holds after one and after 100 cleared mazes.
+// holds after one and after 100 cleared mazes, and every frame of one whole game played at the
+// refresh rate.
 
 #include "framedifference.h"
 #include "referencedrawlist.h"
 #include "referencerenderer.h"
 
+#include "app/framepacer.h"
 #include "app/globals.h"
 #include "app/registry.h"
 #include "app/source.h"
@@ -39,6 +41,7 @@
 #include <malloc.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -543,6 +546,159 @@ void clearedMazes(benchmark::State& state) {
     }
 }
 BENCHMARK(clearedMazes)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+// Frames of one whole game, each from its buffer swap to the next frame's: the time one picture
+// stays on screen. The swap follows the pacer's sleep, so the pacer's clock marks it.
+class PlayedGame {
+  public:
+    explicit PlayedGame(int refreshRateHz)
+        : pacer(
+              refreshRateHz,
+              [this] { return swapAt = Clock::now(); },
+              [this](Clock::time_point until) {
+                  std::this_thread::sleep_until(until);
+                  swapAt = Clock::now();
+              }) {}
+
+    void frames(int count) {
+        for (int i = 0; i < count; i++)
+            frame();
+    }
+
+    // Frames until `done` holds, at most `most` of them.
+    template <typename Done> bool framesUntil(Done done, int most) {
+        for (int i = 0; i < most && !done(); i++)
+            frame();
+        return done();
+    }
+
+    // Frame number, the screens at its start and its end, its length in ms and the CPU time
+    // of the game's thread in it, which a machine busy with other work stretches far less.
+    struct Frame {
+        int number;
+        int from, to;
+        double ms;
+        double threadMs;
+    };
+    std::vector<Frame> log;
+
+  private:
+    void frame() {
+        const int from = activeScenes.front();
+        if (log.empty())
+            lastFrameEnd = threadCpuMilliseconds();
+        runFrame(frameIndex++, titleStream, &pacer);
+        if (!log.empty())
+            log.back().ms = std::chrono::duration<double, std::milli>(swapAt - lastSwap).count();
+        // Since the last frame's end, so that events handled between frames count too.
+        const double threadEnd = threadCpuMilliseconds();
+        log.push_back({static_cast<int>(log.size()), from, activeScenes.front(), 0.0,
+                       threadEnd - lastFrameEnd});
+        lastSwap = swapAt;
+        lastFrameEnd = threadEnd;
+    }
+
+    Clock::time_point swapAt;
+    Clock::time_point lastSwap;
+    double lastFrameEnd = 0.0;
+    FramePacer pacer;
+};
+
+const char* const screenNames[] = {"title", "play", "game_over", "transition", "high_scores"};
+
+// Takes every pickup of the maze and puts the ship below its starting line: the next update's
+// exit rule clears it.
+void takePickupsAndFlyOut() {
+    for (ResourceBlock* block : currentMaze->blocks)
+        delete block;
+    currentMaze->blocks.clear();
+    playerShip->position.y = -31.0f;
+}
+
+void typeKey(int key) {
+    keyCallback(window, key, 0, GLFW_PRESS, 0);
+    keyCallback(window, key, 0, GLFW_RELEASE, 0);
+}
+
+// The game's frames from the title through three mazes (two cleared), the game over with a name
+// typed into the table, the title, the high-score table and back, held to a 60 Hz refresh rate
+// by the game's own pacer. The frames of the first second are start-up and left out. Every
+// frame goes to the standard error stream as "frame NUMBER MS THREAD_CPU_MS FROM>TO", its
+// screens at the start and at the end of its update.
+void wholeGame(benchmark::State& state) {
+    constexpr int refreshRateHz = 60;
+    constexpr int startUpFrames = 60;
+    constexpr int second = 60;
+    for (auto _ : state) {
+        PlayedGame game(refreshRateHz);
+        auto isActive = [](int id) { return [id] { return activeScenes.front() == id; }; };
+        setActiveScene(0);
+        game.frames(startUpFrames + second);
+        static_cast<StartupMenu*>(scenes[0])->startButton->clickAction();
+        for (int maze = 0; maze < 2; maze++) {
+            game.frames(2 * second);
+            takePickupsAndFlyOut();
+            if (!game.framesUntil(isActive(3), 5) || !game.framesUntil(isActive(1), 400)) {
+                state.SkipWithError("a maze was not cleared through its exit rule");
+                return;
+            }
+        }
+        game.frames(2 * second);
+        // A score that enters the full table, so a name is typed and the table written.
+        score = 950000000;
+        playerShip->lives = 0;
+        if (!game.framesUntil(isActive(2), 5)) {
+            state.SkipWithError("no game over after the last life");
+            return;
+        }
+        game.frames(second);
+        for (int key : {GLFW_KEY_J, GLFW_KEY_E, GLFW_KEY_T, GLFW_KEY_ENTER}) {
+            typeKey(key);
+            game.frames(second / 4);
+        }
+        if (!game.framesUntil(isActive(0), 5)) {
+            state.SkipWithError("the typed name did not lead back to the title");
+            return;
+        }
+        game.frames(second);
+        static_cast<StartupMenu*>(scenes[0])->highScoresButton->clickAction();
+        game.frames(2 * second);
+        typeKey(GLFW_KEY_SPACE);
+        game.frames(second);
+        game.log.pop_back(); // the last frame has no successor to end it
+
+        std::vector<double> lengths;
+        const PlayedGame::Frame* longest = nullptr;
+        const PlayedGame::Frame* busiest = nullptr;
+        for (const PlayedGame::Frame& frame : game.log) {
+            std::cerr << "frame " << frame.number << " " << frame.ms << " " << frame.threadMs << " "
+                      << screenNames[frame.from] << ">" << screenNames[frame.to] << "\n";
+            if (frame.number < startUpFrames)
+                continue;
+            lengths.push_back(frame.ms);
+            if (!longest || frame.ms > longest->ms)
+                longest = &frame;
+            if (!busiest || frame.threadMs > busiest->threadMs)
+                busiest = &frame;
+        }
+        const double p99 = percentile(lengths, 0.99);
+        const auto atP99 = std::find_if(game.log.begin() + startUpFrames, game.log.end(),
+                                        [&](const PlayedGame::Frame& f) { return f.ms == p99; });
+        state.counters["refresh_period_ms"] = 1000.0 / refreshRateHz;
+        state.counters["frames"] = static_cast<double>(lengths.size());
+        state.counters["longest_ms"] = longest->ms;
+        state.counters["longest_frame"] = longest->number;
+        state.counters["longest_from"] = longest->from;
+        state.counters["longest_to"] = longest->to;
+        state.counters["most_thread_cpu_ms"] = busiest->threadMs;
+        state.counters["most_thread_cpu_frame"] = busiest->number;
+        state.counters["p99_ms"] = p99;
+        state.counters["p99_frame"] = atP99->number;
+        state.counters["p99_from"] = atP99->from;
+        state.counters["p99_to"] = atP99->to;
+    }
+}
+BENCHMARK(wholeGame)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

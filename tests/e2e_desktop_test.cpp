@@ -6,15 +6,29 @@
 #include "screenshot.h"
 #include "titlewatch.h"
 
+#include "app/globals.h"
+#include "app/registry.h"
+#include "app/source.h"
+#include "scenes/gameplaymenu.h"
+#include "world/maze.h"
+#include "world/resourceblock.h"
+#include "world/ship.h"
+
+#include <GLFW/glfw3.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+// Last: its macros name words that the headers above use.
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -298,4 +312,160 @@ TEST_F(DesktopFullscreen, F11CoversTheScreenAndComesBackAndStartWorksInBoth) {
     EXPECT_TRUE(desktop.maximised(window.id));
     window.key("Escape");
     expectShutDownOnce();
+}
+
+// Two to five presses of F11 faster than the window manager applies them; one more, slow, if
+// they left the window fullscreen: the window comes back to the place and the maximised state
+// it had before the first.
+TEST_F(DesktopFullscreen, QuickPressesComeBackToThePlaceFromBeforeTheFirst) {
+    Desktop& desktop = openDesktop(1366, 768);
+    ASSERT_TRUE(desktop.ready()) << desktop.problem();
+    const glm::ivec4 screen(0, 0, 1366, 768);
+    ASSERT_TRUE(start(desktop)) << game->standardError();
+    for (bool maximised : {true, false}) {
+        if (!maximised) {
+            desktop.unmaximise(window.id);
+            ASSERT_TRUE(waitUntil([&] { return !desktop.maximised(window.id); }, 10s));
+            desktop.place(window.id, glm::ivec4(150, 100, 900, 520));
+            ASSERT_TRUE(waitUntil([&] { return desktop.geometry(window.id).z == 900; }, 10s));
+        }
+        std::this_thread::sleep_for(500ms); // the window manager may still move its frame
+        const glm::ivec4 windowed = desktop.geometry(window.id);
+        for (int presses : {2, 3, 4, 5}) {
+            SCOPED_TRACE(std::to_string(presses) + " presses, maximised " +
+                         std::to_string(maximised));
+            window.focus();
+            std::string keys = "xdotool key --delay 10";
+            for (int i = 0; i < presses; i++)
+                keys += " F11";
+            commandOutput(keys);
+            std::this_thread::sleep_for(1500ms);
+            if (desktop.geometry(window.id) == screen)
+                window.key("F11");
+            EXPECT_TRUE(waitUntil([&] { return desktop.geometry(window.id) == windowed; }, 10s))
+                << "came back " << desktop.geometry(window.id).z << "x"
+                << desktop.geometry(window.id).w << " at " << desktop.geometry(window.id).x << ","
+                << desktop.geometry(window.id).y;
+            EXPECT_EQ(desktop.maximised(window.id), maximised);
+        }
+    }
+    window.key("Escape");
+    expectShutDownOnce();
+}
+
+namespace {
+
+// Another program's window, mapped on the desktop: the window manager hands it the focus.
+class OtherWindow {
+  public:
+    OtherWindow() : display(XOpenDisplay(nullptr)) {
+        if (!display)
+            return;
+        id = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
+        XMapWindow(display, id);
+        XSync(display, False);
+    }
+    ~OtherWindow() {
+        if (!display)
+            return;
+        XDestroyWindow(display, id);
+        XCloseDisplay(display);
+    }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+
+    GameWindow handle() const { return GameWindow{std::to_string(id)}; }
+
+  private:
+    Display* display;
+    Window id = 0;
+};
+
+// The game's own start-up and frame loop in this process, on a desktop: the test clears a maze
+// as a player would (pickups taken, ship flown out below its starting line) and the window
+// leaves the player during the transition that follows, through the window manager.
+class DesktopTransition : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop.ready()) << desktop.problem();
+        tree.enter();
+        setenv("VANTREL_AUDIO", "silent", 1);
+        ASSERT_TRUE(init());
+        gameWindow = GameWindow::find(getpid(), "^Vantrel", 30000);
+        ASSERT_TRUE(gameWindow.found());
+        gameWindow.focus();
+        ASSERT_TRUE(runUntil([] { return glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0; }))
+            << "the window never had the focus";
+    }
+
+    void TearDown() override {
+        if (window)
+            shutdown();
+    }
+
+    // Runs frames of the game until `done` holds, at most about ten seconds' worth.
+    template <typename Done> bool runUntil(Done done) {
+        for (int i = 0; i < 600 && !done(); i++)
+            runFrame(frameIndex++, titleStream, nullptr);
+        return done();
+    }
+
+    void runFrames(int count) {
+        for (int i = 0; i < count; i++)
+            runFrame(frameIndex++, titleStream, nullptr);
+    }
+
+    // Starts play and clears the first maze; the transition is then on screen.
+    void clearTheFirstMaze() {
+        setActiveScene(1);
+        for (ResourceBlock* block : currentMaze->blocks)
+            delete block;
+        currentMaze->blocks.clear();
+        playerShip->position.y = -31.0f;
+        ASSERT_TRUE(runUntil([] { return activeScenes == std::vector<int>{3}; }));
+    }
+
+    // Plays the rest of the transition; the next maze must wait paused with three hearts.
+    void expectTheNextMazePaused(const std::string& step) {
+        ASSERT_TRUE(runUntil([] { return activeScenes == std::vector<int>{1}; }))
+            << "the transition did not end";
+        EXPECT_TRUE(static_cast<GameplayMenu*>(scenes[1])->paused);
+        const glm::vec3 at = playerShip->position;
+        runFrames(120);
+        EXPECT_EQ(playerShip->position, at) << "the ship moved in the next maze";
+        EXPECT_EQ(playerShip->lives, 3);
+        fs::path dir = fs::current_path() / "e2e-screens";
+        fs::create_directories(dir);
+        const std::string path = (dir / ("desktop-" + step + ".png")).string();
+        ASSERT_TRUE(gameWindow.screenshot(path));
+        EXPECT_EQ(heartCount(Screenshot(path)), 3);
+    }
+
+    Desktop desktop{1366, 768};
+    ScratchTree tree;
+    GameWindow gameWindow;
+    unsigned int frameIndex = 0;
+    std::ostringstream titleStream;
+};
+
+} // namespace
+
+TEST_F(DesktopTransition, FocusGivenAwayDuringItLeavesTheNextMazePaused) {
+    clearTheFirstMaze();
+    runFrames(60);
+    OtherWindow other;
+    other.handle().focus();
+    ASSERT_TRUE(runUntil([] { return glfwGetWindowAttrib(window, GLFW_FOCUSED) == 0; }));
+    expectTheNextMazePaused("transition-focus-lost");
+}
+
+TEST_F(DesktopTransition, MinimisedDuringItLeavesTheNextMazePaused) {
+    clearTheFirstMaze();
+    runFrames(60);
+    desktop.minimise(gameWindow.id);
+    ASSERT_TRUE(runUntil([] { return glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0; }));
+    ASSERT_TRUE(runUntil([] { return activeScenes == std::vector<int>{1}; }));
+    desktop.restore(gameWindow.id);
+    ASSERT_TRUE(runUntil([] { return glfwGetWindowAttrib(window, GLFW_ICONIFIED) == 0; }));
+    expectTheNextMazePaused("transition-minimised");
 }

@@ -45,14 +45,14 @@ class StandInDisplay {
 
     void frame(double workMs, bool swapsWait) {
         clock += nanoseconds(static_cast<long long>(workMs * 1e6));
+        sleptNow = nanoseconds(0);
+        pacer.beforeSwap();
+        slept.push_back(sleptNow);
         if (swapsWait) {
             nanoseconds since = clock.time_since_epoch();
             clock = TimePoint((since / vsync + 1) * vsync);
         }
         swaps.push_back(clock);
-        sleptNow = nanoseconds(0);
-        pacer.afterSwap();
-        slept.push_back(sleptNow);
     }
 
     // The most swaps in any one second of [from, to).
@@ -76,6 +76,15 @@ class StandInDisplay {
             fewest = std::min(fewest, static_cast<int>(end - begin));
         }
         return fewest;
+    }
+
+    // The shortest time from one swap to the next within [from, to).
+    nanoseconds shortestGap(TimePoint from, TimePoint to) const {
+        nanoseconds shortest = seconds(1);
+        for (size_t i = 1; i < swaps.size(); i++)
+            if (swaps[i - 1] >= from && swaps[i] < to)
+                shortest = std::min(shortest, swaps[i] - swaps[i - 1]);
+        return shortest;
     }
 
     nanoseconds sleptBetween(TimePoint from, TimePoint to) const {
@@ -122,6 +131,11 @@ TEST_P(PacerTable, NoSecondHasMoreThanTheRefreshRateAndWaitingSwapsNeverSleep) {
             EXPECT_GE(display.fewestSwapsInASecond(begin + settle, end), rate * 95 / 100)
                 << "held below the refresh rate, stretch from " << from << " s";
         }
+        // Held frames come evenly: none shows early, to be made up by a late one.
+        if (!stretch.swapsWait && stretch.workMs < 1000.0 / rate) {
+            EXPECT_GE(display.shortestGap(begin + settle, end).count(), 0.9e9 / rate)
+                << "a frame came early, stretch from " << from << " s";
+        }
     }
     EXPECT_LE(display.mostSwapsInASecond(start, display.clock), rate * 105 / 100);
 }
@@ -157,4 +171,20 @@ TEST(FramePacerRate, FollowsTheMonitorTheWindowMovesTo) {
         display.frame(1, false);
     EXPECT_LE(display.mostSwapsInASecond(moved, display.clock), 126);
     EXPECT_GE(display.fewestSwapsInASecond(moved + seconds(1), display.clock), 114);
+}
+
+// A frame slower than a period at any point of the pacer's second (where a probe of whether swaps
+// wait might fall) never lets the frames around it run unpaced.
+TEST(FramePacerRate, NoSecondRunsFastAroundSlowFramesAnywhereInTheSecond) {
+    for (int slowAt = 0; slowAt < 60; slowAt += 3) {
+        for (double slowMs : {18.0, 25.0, 40.0}) {
+            PacerCase c{"", 60, 60, {}};
+            StandInDisplay display(c);
+            for (int i = 0; i < 600; i++)
+                display.frame(i % 60 == slowAt || i % 60 == (slowAt + 1) % 60 ? slowMs : 2.0,
+                              false);
+            EXPECT_LE(display.mostSwapsInASecond(display.swaps.front(), display.clock), 63)
+                << "slow frames of " << slowMs << " ms at " << slowAt << " in each 60";
+        }
+    }
 }

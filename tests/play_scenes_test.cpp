@@ -19,7 +19,9 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -78,6 +80,30 @@ TEST_F(PlaySceneTest, TouchingSeveralWallSegmentsCostsOneLifeAndOneSound) {
     EXPECT_GT(touched, 1);
 }
 
+TEST_F(PlaySceneTest, WallHitBouncesTheShipBackAndEndsTheFrame) {
+    const HexCorner* wall = currentMaze->cells[0]->corners[0];
+    const glm::vec3 start(wall->position.x, wall->position.y, 0.0f);
+    placeShip(start.x, start.y);
+    // Drifting sideways into it: the pull acts along y only, so x shows the bounce plainly.
+    ship().velocity = PolarVector::fromXY(0.2f, 0.0f);
+    // A pickup over the ship's spot, which the rest of the frame would take.
+    ResourceBlock* pickup = currentMaze->blocks.front();
+    pickup->position = glm::vec3(start.x, start.y + 7.0f, 0.0f);
+    const glm::vec3 unlit(-1.0f);
+    for (MazeCell* cell : currentMaze->cells)
+        cell->lightPos = unlit;
+    play().update();
+    ASSERT_EQ(ship().lives, 2);
+    const double velocityX = ship().velocity.magnitude * std::cos(ship().velocity.angle);
+    EXPECT_NEAR(velocityX, -0.7 * 0.2, 1e-4) << "the speed was not reversed and damped";
+    EXPECT_NEAR(ship().position.x, start.x - 3.0f * 0.2f, 1e-4)
+        << "the ship was not put back and pushed away from the wall";
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(currentMaze->blocks.size(), 3u);
+    for (MazeCell* cell : currentMaze->cells)
+        ASSERT_EQ(cell->lightPos, unlit) << "the frame of the hit went on to the maze's lights";
+}
+
 TEST_F(PlaySceneTest, PickupBouncesAddsFortyAndGoesWithoutASoundOrALife) {
     ResourceBlock* pickup = currentMaze->blocks.front();
     // The pickup hangs 6 units down from its origin; the ship's tail reaches 2 units up.
@@ -93,6 +119,21 @@ TEST_F(PlaySceneTest, PickupBouncesAddsFortyAndGoesWithoutASoundOrALife) {
     EXPECT_EQ(explosionsPlaying(), 0);
     for (MazeCell* cell : around)
         EXPECT_EQ(cell->color, glm::vec3(64.0f / 255.0f, 80.0f / 255.0f, 70.0f / 255.0f));
+}
+
+TEST_F(PlaySceneTest, PickupBouncesTheShipBackAsAWallDoes) {
+    ResourceBlock* pickup = currentMaze->blocks.front();
+    const glm::vec3 start(pickup->position.x, pickup->position.y - 7.0f, 0.0f);
+    placeShip(start.x, start.y);
+    // Drifting sideways into it: the pull acts along y only, so x shows the bounce plainly.
+    ship().velocity = PolarVector::fromXY(0.2f, 0.0f);
+    play().update();
+    ASSERT_EQ(score, 40);
+    const double velocityX = ship().velocity.magnitude * std::cos(ship().velocity.angle);
+    EXPECT_NEAR(velocityX, -0.7 * 0.2, 1e-4) << "the speed was not reversed and damped";
+    EXPECT_NEAR(ship().position.x, start.x - 3.0f * 0.2f, 1e-4)
+        << "the ship was not put back and pushed away from the pickup";
+    EXPECT_EQ(ship().heading, 3.14159f);
 }
 
 TEST_F(PlaySceneTest, LastPickupCollectedBelowTheLineLeavesOnlyInTheNextFrame) {
@@ -261,18 +302,31 @@ TEST_F(PlaySceneTest, ThrustHeldWhilePausedIsSilentAndPlaysAgainOnResume) {
     EXPECT_FALSE(PlayState::now() == before);
 }
 
-TEST_F(PlaySceneTest, LosingTheFocusPausesOnlyTheGameInPlay) {
+TEST_F(PlaySceneTest, LosingTheFocusPausesUntilP) {
     windowFocusCallback(window, GLFW_TRUE);
     EXPECT_FALSE(play().paused);
     windowFocusCallback(window, GLFW_FALSE);
     EXPECT_TRUE(play().paused);
     windowFocusCallback(window, GLFW_TRUE);
     EXPECT_TRUE(play().paused) << "the focus coming back resumed the game";
-    pressP(play());
-    for (int elsewhere : {0, 3}) {
-        setActiveScene(elsewhere);
-        windowFocusCallback(window, GLFW_FALSE);
-        EXPECT_FALSE(play().paused) << "the waiting play scene paused from scene " << elsewhere;
+}
+
+TEST_F(PlaySceneTest, LeavingTheWindowPausesThePlayOrTheTransitionBeforeIt) {
+    // Scene id and whether the play scene waiting in slot 1 is paused.
+    const std::pair<int, bool> screens[] = {{0, false}, {1, true}, {2, false}, {3, true},
+                                            {4, false}};
+    for (auto [active, pauses] : screens) {
+        // Focus lost (0) and minimised (1).
+        const std::pair<void (*)(GLFWwindow*, int), int> leavings[] = {
+            {windowFocusCallback, GLFW_FALSE}, {windowIconifyCallback, GLFW_TRUE}};
+        for (auto [callback, away] : leavings) {
+            setActiveScene(active);
+            play().resume();
+            callback(window, !away);
+            EXPECT_FALSE(play().paused) << "coming back to the window paused, scene " << active;
+            callback(window, away);
+            EXPECT_EQ(play().paused, pauses) << "scene " << active << ", minimised " << away;
+        }
     }
 }
 

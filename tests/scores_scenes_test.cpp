@@ -522,6 +522,25 @@ TEST_F(ScoreSceneTest, HighScoresLeavesOnAnyKeyReleaseOnly) {
     }
 }
 
+// F11 and Alt+Enter belong to the window: no event of theirs leaves the table, not even the
+// release; the next key's release still does.
+TEST_F(ScoreSceneTest, HighScoresStaysThroughTheFullscreenSwitchKeys) {
+    highScores();
+    const struct {
+        int key, mods;
+    } switchKeys[] = {{GLFW_KEY_F11, 0}, {GLFW_KEY_ENTER, GLFW_MOD_ALT}, {GLFW_KEY_ENTER, 0}};
+    for (const auto& k : switchKeys) {
+        SCOPED_TRACE("key " + std::to_string(k.key));
+        setActiveScene(4);
+        keyCallback(window, k.key, glfwGetKeyScancode(k.key), GLFW_PRESS, k.mods | GLFW_MOD_ALT);
+        for (int action : {GLFW_REPEAT, GLFW_RELEASE})
+            keyCallback(window, k.key, glfwGetKeyScancode(k.key), action, k.mods);
+        EXPECT_EQ(activeScenes, std::vector<int>{4});
+        keyCallback(window, GLFW_KEY_A, glfwGetKeyScancode(GLFW_KEY_A), GLFW_RELEASE, 0);
+        EXPECT_EQ(activeScenes, std::vector<int>{0});
+    }
+}
+
 TEST_F(ScoreSceneTest, HighScoresBackButton) {
     HighScores& table = highScores();
     clickAt(table, 0.0f, -2.9f); // above the button

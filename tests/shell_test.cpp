@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
 
 TEST(FrameRateTitle, RateIsTruncatedAndNonFiniteShowsZero) {
     EXPECT_EQ(titleRate(62.5f), 62);
@@ -25,22 +24,11 @@ TEST(FrameRateTitle, FirstMeasureCoversTheWholeClockAndTheNextOneIsShort) {
     EXPECT_TRUE(std::isinf(second) || second >= 1.0f) << second;
 }
 
-TEST(FramePacer, HoldsFramesOnlyWhenSwapsDoNotWait) {
-    FramePacer fast(60);
-    for (int i = 0; i < 40; i++)
-        fast.afterSwap(); // back-to-back swaps: far shorter than a 60 Hz frame
-    EXPECT_TRUE(fast.isHolding());
-
-    FramePacer waiting(1000);
-    for (int i = 0; i < 40; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // longer than a 1 kHz frame
-        waiting.afterSwap();
-    }
-    EXPECT_FALSE(waiting.isHolding());
-
-    FramePacer off(60);
-    off.setEnabled(false);
-    for (int i = 0; i < 40; i++)
-        off.afterSwap();
-    EXPECT_FALSE(off.isHolding());
+TEST(FramePacer, HoldsBackToBackSwapsOnTheRealClock) {
+    FramePacer pacer(60);
+    const auto start = FramePacer::Clock::now();
+    for (int i = 0; i < 31; i++)
+        pacer.beforeSwap();
+    // 30 spacings of at least 98 % of a 60 Hz period; sleeping only ever takes longer.
+    EXPECT_GE(FramePacer::Clock::now() - start, std::chrono::microseconds(490000));
 }

@@ -4,10 +4,13 @@
 #include "app/registry.h"
 #include "audio/soundbank.h"
 #include "audio/yse.h"
+#include "render/texture.h"
 #include "scenes/betweenplanets.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
 #include "world/ship.h"
+
+#include <GL/glew.h>
 
 #include <cstdlib>
 
@@ -93,3 +96,15 @@ TEST_F(TransitionSceneTest, SilencesTheThrustSound) {
 }
 
 } // namespace
+
+// The background is decoded once for the run, not at every cleared maze: every transition draws
+// the same texture, and it outlives the transitions that drew it.
+TEST_F(TransitionSceneTest, EveryTransitionDrawsTheOneBackgroundOfTheRun) {
+    auto* first = new BetweenPlanets();
+    const Texture* background = first->backgroundTexture;
+    delete first;
+    BetweenPlanets second;
+    EXPECT_EQ(second.backgroundTexture, background);
+    EXPECT_TRUE(glIsTexture(second.backgroundTexture->rendererID));
+    EXPECT_EQ(second.backgroundTexture->width, 1920);
+}

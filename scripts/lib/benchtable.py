@@ -1,6 +1,7 @@
 """Prints scripts/bench's one table from the benchmark reports and the driver's figures.
 
 Usage: benchtable.py FRAMES_JSON SINGLE_CORE_FRAMES_JSON MEMORY_JSON WORLD_JSON DRIVER_FILE
+                    WHOLE_GAME_JSON
 The driver file holds "key value" lines (start-up, shutdown and memory of the real binary, and
 the start-up of the platform alone).
 """
@@ -12,6 +13,8 @@ FRAME_LIMIT_MS = 1000.0 / 60.0
 REFERENCE_FACTOR = 1.25
 UPDATE_LIMIT_MS = 0.5
 MEMORY_GROWTH_PCT = 5.0
+LONGEST_FRAME_PERIODS = 2
+SCENE_NAMES = ["title", "play", "game over", "transition", "high scores"]
 COLUMNS = 10
 
 SCREENS = [
@@ -135,6 +138,32 @@ def driver_rows(driver, memory):
     return rows
 
 
+def whole_game_rows(run):
+    """The longest and the 99th-percentile frame of a whole game, each with where it fell."""
+    if not run:
+        return []
+    if run.get("error_occurred"):
+        return [row("whole game: longest frame", "error: " + run.get("error_message", ""))]
+    period = run["refresh_period_ms"]
+    limit = LONGEST_FRAME_PERIODS * period
+
+    def where(kind):
+        start, end = SCENE_NAMES[int(run[kind + "_from"])], SCENE_NAMES[int(run[kind + "_to"])]
+        screens = start if start == end else f"{start} -> {end}"
+        return f"frame {int(run[kind + '_frame'])} ({screens})"
+
+    frames = int(run["frames"])
+    return [
+        row(f"whole game: longest of {frames} frames", ms(run["longest_ms"]), where("longest"),
+            "", "", "", "", f"<= {LONGEST_FRAME_PERIODS} periods of {ms(period)}",
+            verdict(run["longest_ms"] <= limit)),
+        row(f"whole game: 99th percentile of {frames} frames", ms(run["p99_ms"]), where("p99"),
+            "", "", "", "", f"refresh period {ms(period)}"),
+        row("whole game: most CPU time of the game's thread in a frame",
+            ms(run["most_thread_cpu_ms"]), f"frame {int(run['most_thread_cpu_frame'])}"),
+    ]
+
+
 def main():
     frame_context, frame_runs = medians(sys.argv[1])
     _, single_runs = medians(sys.argv[2])
@@ -144,9 +173,10 @@ def main():
         driver = dict(line.split(None, 1) for line in f.read().splitlines() if line.strip())
     driver = {k: v.strip() for k, v in driver.items()}
     memory = memory_runs.get("clearedMazes")
+    _, whole_game_runs = medians(sys.argv[6])
 
     rows = (frame_rows(frame_runs, single_runs) + world_rows(world_runs) +
-            driver_rows(driver, memory))
+            driver_rows(driver, memory) + whole_game_rows(whole_game_runs.get("wholeGame")))
     header = ["measure", "median", "p95", "CPU", "update", "x baseline", "x reference", "goal",
               "result", "single core"]
     print(f"Renderer: {frame_context.get('gl_renderer', '?')}, framebuffer "
@@ -166,7 +196,10 @@ def main():
           "median over the median of the least-work drawing of the same picture (frames, timed "
           "in turns with the game's) or of the platform alone (start-up, started in turns with "
           "the binary); single core: the frame's median and x reference with llvmpipe held to "
-          "one rasteriser thread (LP_NUM_THREADS=1).")
+          "one rasteriser thread (LP_NUM_THREADS=1); whole game: every frame from its buffer swap "
+          "to the next one's, the first second left out as start-up, held to the refresh rate by "
+          "the game's own pacer, in the second column the frame where it happened (the frame "
+          "log, with the CPU time of the game's thread in each frame, lists every one).")
 
 
 main()

@@ -65,10 +65,9 @@ static bool typingAName() {
 
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
     const bool typing = typingAName();
-    // The switch's press reaches no scene: Alt+Enter must not also submit a name.
-    if (FullscreenSwitch::isSwitchKey(key, action, mods))
-        fullscreenSwitch.toggle(w);
-    else
+    // The switch's keys reach no scene: Alt+Enter must not also submit a name, nor F11's release
+    // leave the high-score table.
+    if (!fullscreenSwitch.takeKey(w, key, action, mods))
         dispatchAll([&](FlowControl* object) { object->onKey(key, scancode, action, mods); });
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
         glfwSetWindowShouldClose(w, GLFW_TRUE);

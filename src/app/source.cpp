@@ -11,9 +11,12 @@
 #include "render/gamecameracontroller.h"
 #include "render/glcall.h"
 #include "render/texturedquad.h"
+#include "scenes/betweenplanets.h"
 #include "scenes/gameplaymenu.h"
+#include "scenes/highscores.h"
 #include "scenes/startupmenu.h"
 #include "text/glyphset.h"
+#include "text/text.h"
 #include "world/maze.h"
 #include "world/rectanglemesh.h"
 #include "world/ship.h"
@@ -74,11 +77,35 @@ static void keepLargeBlocksMapped() {
     mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
 }
 
-// A player who switches to another window must not lose lives meanwhile. Getting the focus back
-// does not resume: the player presses P.
-void windowFocusCallback(GLFWwindow*, int focused) {
-    if (!focused && activeScenes == std::vector<int>{1})
+// A player who switches to another window must not lose lives meanwhile, also when that happens
+// on the transition screen, which hands over to play by itself. Getting the focus back does not
+// resume: the player presses P.
+static void pauseThePlayAhead() {
+    if (activeScenes == std::vector<int>{1} || activeScenes == std::vector<int>{3})
         static_cast<GameplayMenu*>(scenes[1])->pause();
+}
+
+void windowFocusCallback(GLFWwindow*, int focused) {
+    if (!focused)
+        pauseThePlayAhead();
+}
+
+// A window manager need not take the focus from a minimised window.
+void windowIconifyCallback(GLFWwindow*, int iconified) {
+    if (iconified)
+        pauseThePlayAhead();
+}
+
+// The first draw of a screen full of text costs the driver some 40 ms more than later ones, which
+// fell in the frame that opened the game-over screen. A full table drawn once here, before the
+// first frame, and cleared, pays that at start-up.
+static void drawAFullTableOnce() {
+    ScoreTable rows;
+    rows.fill(ScoreEntry{"MMM", 999999999});
+    Text text("", 0.4f, 0.4f);
+    drawScoreRows(text, rows, 13, 0);
+    drawScoresTitle(text);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 bool init() {
@@ -111,10 +138,13 @@ bool init() {
     setUpTexturedQuad();
     loadGlyphSet();
     setUpRectangleMesh();
+    loadTransitionBackground();
+    drawAFullTableOnce();
 
     glfwSetKeyCallback(window, keyCallback);
     glfwSetMouseButtonCallback(window, mouseButtonCallback);
     glfwSetWindowFocusCallback(window, windowFocusCallback);
+    glfwSetWindowIconifyCallback(window, windowIconifyCallback);
     startPlatform(window);
 
     scenes = {new StartupMenu(), new GameplayMenu(), nullptr, nullptr, nullptr};
@@ -150,9 +180,9 @@ static void setViewportToFramebuffer() {
 
 void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer) {
     glViewport(0, 0, 1920, 1080);
-    glfwSwapBuffers(window);
     if (pacer)
-        pacer->afterSwap();
+        pacer->beforeSwap();
+    glfwSwapBuffers(window);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(50.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -178,6 +208,7 @@ void shutdown() {
     releaseRectangleMesh();
     deleteGlyphTextures();
     deleteTextShader();
+    releaseTransitionBackground();
     for (FlowControl*& scene : scenes) {
         delete scene;
         scene = nullptr;

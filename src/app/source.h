@@ -15,8 +15,10 @@ bool init();
 void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer);
 void shutdown();
 
-// Losing the focus pauses a game in play.
+// Losing the focus or being minimised pauses a game in play or the play that follows the
+// transition.
 void windowFocusCallback(GLFWwindow* w, int focused);
+void windowIconifyCallback(GLFWwindow* w, int iconified);
 
 float getFPS();
 // The frame rate as the title shows it: truncated, and 0 where it is not a finite number.

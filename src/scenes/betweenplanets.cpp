@@ -13,8 +13,21 @@
 #include <cstdlib>
 #include <string>
 
+static Texture* sharedBackground = nullptr;
+
+void loadTransitionBackground() {
+    if (!sharedBackground)
+        sharedBackground = new Texture("../assets/betweenPlanetsBG.png");
+}
+
+void releaseTransitionBackground() {
+    delete sharedBackground;
+    sharedBackground = nullptr;
+}
+
 BetweenPlanets::BetweenPlanets() : scoreText("", 0.3f, 0.3f) {
-    backgroundTexture = new Texture("../assets/betweenPlanetsBG.png");
+    loadTransitionBackground();
+    backgroundTexture = sharedBackground;
     backgroundImage = new GUIimage(glm::vec3(0.0f, 0.0f, -2.0f), quadShader, backgroundTexture);
     backgroundImage->scale = glm::vec2(20.0f, 10.0f);
     scoreText.x = 0.0f;
@@ -24,7 +37,6 @@ BetweenPlanets::BetweenPlanets() : scoreText("", 0.3f, 0.3f) {
 
 BetweenPlanets::~BetweenPlanets() {
     delete backgroundImage;
-    delete backgroundTexture;
 }
 
 // Replaces the cleared maze by a larger one with smaller cells and puts the ship below it.

@@ -15,8 +15,15 @@ class BetweenPlanets : public FlowControl {
     void update() override;
     void render() override;
 
+    // The shared background; the scene does not own it.
     Texture* backgroundTexture;
     GUIimage* backgroundImage;
     Text scoreText;
     int frames = 0;
 };
+
+// The transition's full-screen background, decoded once for the run: decoding it again at every
+// cleared maze froze the picture for a moment. Start-up loads it ahead of need, shutdown
+// releases it; a scene built without it loads it first.
+void loadTransitionBackground();
+void releaseTransitionBackground();

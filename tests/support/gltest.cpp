@@ -8,6 +8,7 @@
 #include "render/glcall.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
+#include "scenes/betweenplanets.h"
 #include "text/glyphset.h"
 #include "world/maze.h"
 #include "world/ship.h"
@@ -65,6 +66,8 @@ void GLTest::TearDown() {
         deleteGlyphTextures();
         deleteTextShader();
     }
+    // Built by any transition scene a test makes, with or without the shared resources.
+    releaseTransitionBackground();
     if (window)
         glfwDestroyWindow(window);
     window = nullptr;
