@@ -6,7 +6,6 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 import {
   browserSession,
   clickAt,
@@ -33,7 +32,8 @@ function wavSeconds(path) {
 
 const titleTrack = wavSeconds(join(sourceDir, 'assets', 'soundFX', 'startup.wav'));
 
-// Runs in the page before its scripts: notes each start and stop of a buffer source.
+// Runs in the page before its scripts: notes each start and stop of a buffer source, and counts
+// the game's frames by its title, which it writes every 20 frames.
 function watchAudio() {
   const started = [];
   window.vantrelAudio = started;
@@ -53,27 +53,41 @@ function watchAudio() {
     if (this.noted) this.noted.stopped = true;
     return stop.apply(this, args);
   };
-}
-
-// Runs in the page: the sources of the title track started so far, or only those that play now
-// (started on a running context and not stopped since; a looping source plays on by itself).
-function titleSources(seconds, playing) {
-  return window.vantrelAudio.filter(
-    (s) =>
-      Math.abs(s.seconds - seconds) < 0.01 && (!playing || (s.state === 'running' && !s.stopped)),
-  ).length;
+  let titleWrites = 0;
+  const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
+  Object.defineProperty(Document.prototype, 'title', {
+    get: title.get,
+    set(text) {
+      titleWrites++;
+      title.set.call(this, text);
+    },
+  });
+  window.vantrelFrames = () => titleWrites * 20;
+  // The sources of the title track started so far, or only those that play now (started on a
+  // running context and not stopped since; a looping source plays on by itself).
+  window.vantrelTitleSources = (seconds, playing) =>
+    started.filter(
+      (s) =>
+        Math.abs(s.seconds - seconds) < 0.01 &&
+        (!playing || (s.state === 'running' && !s.stopped)),
+    ).length;
 }
 
 const session = browserSession();
 
-it('plays the title track after the first click, and not before', { timeout: 120000 }, async () => {
+// The title screen's music starts with its first frames; 40 frames leave it time, however slow
+// the frames are.
+const frames = 40;
+const waiting = { polling: 100, timeout: 90000 };
+
+it('plays the title track after the first click, and not before', { timeout: 240000 }, async () => {
   assert.ok(titleTrack > 1, `startup.wav lasts ${titleTrack} s`);
   const { page } = await openGame(session.browser, session.site.url, {
     beforeLoad: (page) => page.evaluateOnNewDocument(watchAudio),
   });
-  await sleep(2000); // frames run; the title's music would have started by now
+  await page.waitForFunction((n) => window.vantrelFrames() >= n, waiting, frames);
   assert.equal(
-    await page.evaluate(titleSources, titleTrack, false),
+    await page.evaluate((seconds) => window.vantrelTitleSources(seconds, false), titleTrack),
     0,
     'the title track starts before a click',
   );
@@ -81,17 +95,23 @@ it('plays the title track after the first click, and not before', { timeout: 120
   // A click on the title away from its buttons: the first gesture the page gets.
   const title = await screenshot(page);
   assert.ok(titleShown(title), 'no title screen');
+  const clickedAt = await page.evaluate(() => window.vantrelFrames());
   await clickAt(page, title, -8, 3);
-  const playing = await page
-    .waitForFunction(titleSources, { timeout: 10000 }, titleTrack, true)
-    .then(
-      () => true,
-      () => false,
-    );
+  await page.waitForFunction(
+    (seconds, until) =>
+      window.vantrelTitleSources(seconds, true) > 0 || window.vantrelFrames() >= until,
+    waiting,
+    titleTrack,
+    clickedAt + frames,
+  );
+  const playing = await page.evaluate(
+    (seconds) => window.vantrelTitleSources(seconds, true),
+    titleTrack,
+  );
   const noted = await page.evaluate(() => window.vantrelAudio);
   assert.ok(
-    playing,
-    `no ${titleTrack} s source plays on a running context after the click: ` +
+    playing > 0,
+    `no ${titleTrack} s source plays on a running context ${frames} frames after the click: ` +
       JSON.stringify(noted),
   );
 });
