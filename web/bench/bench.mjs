@@ -129,14 +129,15 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
 async function openGame(context, url, glFromStart = false) {
   const page = await context.newPage();
   await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 });
-  page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
+  const failed = new Promise((resolve, reject) => page.on('pageerror', reject));
   page.on('console', (message) => {
     if (message.type() !== 'log') console.error(`page ${message.type()}: ${message.text()}`);
   });
   await page.evaluateOnNewDocument(instrument);
   if (glFromStart) await page.evaluateOnNewDocument(() => (window.vantrelBenchGL = {}));
   await page.goto(url);
-  await page.waitForFunction(() => window.vantrelBenchFirstFrameMs !== undefined, { timeout: 60000 });
+  await Promise.race([failed,
+    page.waitForFunction(() => window.vantrelBenchFirstFrameMs !== undefined, { timeout: 60000 })]);
   return page;
 }
 
