@@ -1,13 +1,19 @@
 # The browser build (emcmake cmake, see scripts/web): the same game library with GLFW, WebGL 2
 # and OpenAL from Emscripten, libsndfile built for the web from Debian's source, and the files
-# of src/web/ in place of the desktop's src/app/platform.cpp. The page, the script, the
+# of src/web/ in place of the desktop's ones of the same names. The page, the script, the
 # WebAssembly and the data package land in site/, which any static host can serve.
 set(SNDFILE_WEB_PREFIX "" CACHE PATH "libsndfile built for the web")
 if(NOT EXISTS "${SNDFILE_WEB_PREFIX}/lib/libsndfile.a")
   message(FATAL_ERROR "No libsndfile for the web in '${SNDFILE_WEB_PREFIX}': build with scripts/web.")
 endif()
 
-list(FILTER VANTREL_SOURCES EXCLUDE REGEX "src/app/platform\\.cpp$|src/audio/deviceopener\\.cpp$")
+# Each file in src/web/ takes the place of the desktop's file of the same name.
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
+foreach(source ${WEB_SOURCES})
+  get_filename_component(name ${source} NAME)
+  list(FILTER VANTREL_SOURCES EXCLUDE REGEX "/src/[a-z]+/${name}$")
+endforeach()
+list(APPEND VANTREL_SOURCES ${WEB_SOURCES})
 
 # Emscripten's sysroot does not search /usr/include; it is lent Debian's header-only GLM and stb.
 # web/include holds the names of OpenAL Soft's extensions that the sound code asks for.

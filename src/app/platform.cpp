@@ -25,10 +25,6 @@ void runFrameLoop() {
     }
 }
 
-std::string platformShaderSource(const std::string& source) {
-    return source;
-}
-
 // A file the game has closed is on disk already.
 void keepSavedScores() {}
 

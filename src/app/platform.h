@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <thread>
 
 struct GLFWwindow;
@@ -15,8 +14,6 @@ void startPlatform(GLFWwindow* window);
 // Runs frames until the window closes; the browser instead calls the frame once per display
 // frame and this never returns.
 void runFrameLoop();
-// A shader stage's text in the GLSL dialect this platform's GL takes.
-std::string platformShaderSource(const std::string& source);
 // Makes a score table just written last beyond the process.
 void keepSavedScores();
 // Runs `work` on a thread of its own; where there are no threads (the browser), runs it now and

@@ -1,7 +1,7 @@
 #include "render/shader.h"
 
-#include "app/platform.h"
 #include "render/glcall.h"
+#include "render/glsldialect.h"
 
 #include <fstream>
 #include <iostream>

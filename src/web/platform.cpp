@@ -1,5 +1,5 @@
 // The browser's side of app/platform.h: the frame handed to the browser, the canvas following
-// the page, focus and visibility, GLSL ES, and the player's table kept in IndexedDB.
+// the page, focus and visibility, and the player's table kept in IndexedDB.
 #include "app/platform.h"
 
 #include "app/source.h"
@@ -50,16 +50,6 @@ void browserFrame() {
     runFrame(frameIndex++, titleStream, nullptr);
 }
 
-// Replaces `line`'s whole line in `text` by `replacement`, if it is there.
-void replaceLine(std::string& text, const std::string& line, const std::string& replacement) {
-    size_t start = text.find(line);
-    if (start == std::string::npos)
-        return;
-    size_t end = text.find('\n', start);
-    text.replace(start, end == std::string::npos ? std::string::npos : end + 1 - start,
-                 replacement);
-}
-
 } // namespace
 
 void startPlatform(GLFWwindow* window) {
@@ -75,15 +65,6 @@ void startPlatform(GLFWwindow* window) {
 // game never shuts down here.
 void runFrameLoop() {
     emscripten_set_main_loop(browserFrame, 0, EM_TRUE);
-}
-
-// WebGL 2 takes GLSL ES 3.00, which has explicit attribute locations of its own and no default
-// float precision in fragment shaders.
-std::string platformShaderSource(const std::string& source) {
-    std::string text = source;
-    replaceLine(text, "#extension GL_ARB_explicit_attrib_location", "");
-    replaceLine(text, "#version", "#version 300 es\nprecision highp float;\n");
-    return text;
 }
 
 void keepSavedScores() {
