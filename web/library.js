@@ -6,6 +6,12 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
+  // Emscripten's GLFW throws here. The browser's key codes already follow the keyboard's layout
+  // for letters, so no name is needed: the game then takes the letter of the key code.
+  glfwGetKeyName: function (key, scancode) {
+    return 0;
+  },
+
   // The two calls of the browser's GLFW that the fullscreen switch needs and that Emscripten
   // leaves out: the monitor's video mode is the screen's, and going fullscreen on it is the
   // browser's fullscreen of the canvas. Leaving that another way (Escape) leaves the game

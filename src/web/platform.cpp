@@ -4,10 +4,12 @@
 
 #include "app/source.h"
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -44,10 +46,21 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     return EM_FALSE;
 }
 
+// The browser's guarded GL calls leave the error flag alone (src/web/glcall.cpp): it is read
+// once a frame here.
+void reportFrameGLErrors(unsigned int frameIndex) {
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        std::cout << "[OpenGL error]: a call of frame " << frameIndex << " in the browser"
+                  << "   GL CODE: " << static_cast<unsigned>(error) << std::endl;
+}
+
 void browserFrame() {
     static unsigned int frameIndex = 0;
     static std::ostringstream titleStream;
-    runFrame(frameIndex++, titleStream, nullptr);
+    runFrame(frameIndex, titleStream, nullptr);
+    reportFrameGLErrors(frameIndex);
+    frameIndex++;
 }
 
 } // namespace
