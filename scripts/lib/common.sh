@@ -21,6 +21,10 @@ VANTREL_PACKAGES=(
   clang-14 libclang-rt-14-dev llvm valgrind
 )
 
+# The browser build and its tests: Emscripten, Debian's source tools for libsndfile, Chromium,
+# and Node.js with npm for puppeteer-core.
+VANTREL_WEB_PACKAGES=(emscripten dpkg-dev chromium nodejs python3)
+
 # Installs what is missing, as root; otherwise says the one command to run and stops. With
 # --no-install-recommends first, what the packages only recommend is left out.
 ensure_packages() {
@@ -46,6 +50,11 @@ ensure_packages() {
     echo "  sudo apt-get install -y ${options[*]} ${missing[*]}"
     exit 1
   fi
+}
+
+# npm comes with Node.js from some sources and as a package of its own from Debian.
+ensure_npm() {
+  command -v npm >/dev/null || ensure_packages npm
 }
 
 # Configures and builds into the given folder (build/ unless told otherwise), tests included

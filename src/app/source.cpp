@@ -3,8 +3,8 @@
 #include "app/flowcontrol.h"
 #include "app/framepacer.h"
 #include "app/globals.h"
+#include "app/platform.h"
 #include "app/registry.h"
-#include "app/windowmonitor.h"
 #include "audio/audiocontroller.h"
 #include "audio/soundbank.h"
 #include "audio/yse.h"
@@ -145,6 +145,7 @@ bool init() {
     glfwSetMouseButtonCallback(window, mouseButtonCallback);
     glfwSetWindowFocusCallback(window, windowFocusCallback);
     glfwSetWindowIconifyCallback(window, windowIconifyCallback);
+    startPlatform(window);
 
     scenes = {new StartupMenu(), new GameplayMenu(), nullptr, nullptr, nullptr};
     controllers = {new GameCameraController(), new AudioController()};
@@ -199,19 +200,6 @@ void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePac
         titleStream.str("");
         titleStream << "Vantrel - (FPS: " << titleRate(fps) << ")";
         glfwSetWindowTitle(window, titleStream.str().c_str());
-    }
-}
-
-void runFrameLoop() {
-    std::ostringstream titleStream;
-    unsigned int frameIndex = 0;
-    FramePacer pacer(refreshRateOf(monitorOf(window)));
-    while (!glfwWindowShouldClose(window)) {
-        // The window may have moved to another monitor, or gone fullscreen on one.
-        if (frameIndex % 20 == 0)
-            pacer.setRefreshRate(refreshRateOf(monitorOf(window)));
-        runFrame(frameIndex, titleStream, &pacer);
-        frameIndex++;
     }
 }
 

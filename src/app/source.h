@@ -13,7 +13,6 @@ void enterGameFolder();
 bool init();
 // One frame of the loop: swap, clear, events, update, sound, render, title.
 void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer);
-void runFrameLoop();
 void shutdown();
 
 // Losing the focus or being minimised pauses a game in play or the play that follows the

@@ -52,9 +52,11 @@ class DeviceOpener {
         bool failed = false;
         bool hasReady = false;
         AudioDevice ready;
+        // Where there are no threads (the browser), the owner's takes make the tries.
+        Attempt attempt;
     };
 
-    // The thread's whole work. Where there are no threads, a frame could make one try instead.
+    // The thread's whole work.
     static void look(const std::shared_ptr<Search>& search, const Attempt& attempt);
 
     std::shared_ptr<Search> search;

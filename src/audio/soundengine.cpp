@@ -1,5 +1,6 @@
 #include "audio/soundengine.h"
 
+#include "app/platform.h"
 #include "audio/implementationobject.h"
 
 #include <AL/al.h>
@@ -65,7 +66,7 @@ void SoundEngine::prepare(std::vector<std::string> fileNames) {
     // is not safe.
     AudioDevice::quietLog();
     lookForDevice();
-    preparing = std::thread([this, fileNames = std::move(fileNames)] {
+    preparing = startWork([this, fileNames = std::move(fileNames)] {
         for (const std::string& fileName : fileNames)
             prepared[fileName] = DecodedSound::decode(fileName.c_str());
     });

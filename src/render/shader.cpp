@@ -1,6 +1,7 @@
 #include "render/shader.h"
 
 #include "render/glcall.h"
+#include "render/glsldialect.h"
 
 #include <fstream>
 #include <iostream>
@@ -54,7 +55,8 @@ Shader::~Shader() {
 
 unsigned int Shader::compileShader(unsigned int type, const std::string& source) {
     unsigned int id = glCreateShader(type);
-    const char* text = source.c_str();
+    const std::string platformSource = platformShaderSource(source);
+    const char* text = platformSource.c_str();
     glShaderSource(id, 1, &text, nullptr);
     glCompileShader(id);
 

@@ -1,6 +1,7 @@
 #include "scenes/losescreen.h"
 
 #include "app/globals.h"
+#include "app/platform.h"
 #include "app/registry.h"
 #include "audio/soundbank.h"
 #include "render/button.h"
@@ -50,7 +51,8 @@ LoseScreen::LoseScreen()
         if (!nameComplete())
             return;
         returnToTitle();
-        saveScore(entries[newEntryIndex]);
+        if (saveScore(entries[newEntryIndex]))
+            keepSavedScores();
     };
 }
 

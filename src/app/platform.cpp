@@ -1,0 +1,33 @@
+#include "app/platform.h"
+
+#include "app/framepacer.h"
+#include "app/globals.h"
+#include "app/source.h"
+#include "app/windowmonitor.h"
+
+#include <GLFW/glfw3.h>
+
+#include <sstream>
+#include <utility>
+
+void startPlatform(GLFWwindow*) {}
+
+void runFrameLoop() {
+    std::ostringstream titleStream;
+    unsigned int frameIndex = 0;
+    FramePacer pacer(refreshRateOf(monitorOf(window)));
+    while (!glfwWindowShouldClose(window)) {
+        // The window may have moved to another monitor, or gone fullscreen on one.
+        if (frameIndex % 20 == 0)
+            pacer.setRefreshRate(refreshRateOf(monitorOf(window)));
+        runFrame(frameIndex, titleStream, &pacer);
+        frameIndex++;
+    }
+}
+
+// A file the game has closed is on disk already.
+void keepSavedScores() {}
+
+std::thread startWork(std::function<void()> work) {
+    return std::thread(std::move(work));
+}

@@ -1,0 +1,5 @@
+#include "render/glsldialect.h"
+
+std::string platformShaderSource(const std::string& source) {
+    return source;
+}

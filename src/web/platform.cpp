@@ -1,0 +1,90 @@
+// The browser's side of app/platform.h: the frame handed to the browser, the canvas following
+// the page, focus and visibility, and the player's table kept in IndexedDB.
+#include "app/platform.h"
+
+#include "app/source.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+GLFWwindow* gameWindow = nullptr;
+
+// The canvas draws at the size the page gives it, as a desktop window's framebuffer follows the
+// window. The browser's GLFW learns the new size from its resize listeners.
+EM_JS(void, fitCanvasToPage, (), {
+    var canvas = Module['canvas'];
+    Browser.setCanvasSize(canvas.clientWidth, canvas.clientHeight);
+});
+
+// The shipped folder stays as shipped, so the table falls to the player's own in
+// $HOME/.local/share/vantrel/, which the page keeps in IndexedDB.
+EM_JS(void, protectShippedFiles, (), { FS.chmod('/assets', 365); });
+
+EM_JS(void, storePlayerFiles, (), { Module['storePlayerFiles'](); });
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
+    fitCanvasToPage();
+    return EM_FALSE;
+}
+
+// A page that loses the focus or is hidden pauses the game, as leaving the window does.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    windowFocusCallback(gameWindow, GLFW_FALSE);
+    return EM_FALSE;
+}
+
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden)
+        windowFocusCallback(gameWindow, GLFW_FALSE);
+    return EM_FALSE;
+}
+
+// The browser's guarded GL calls leave the error flag alone (src/web/glcall.cpp): it is read
+// once a frame here.
+void reportFrameGLErrors(unsigned int frameIndex) {
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        std::cout << "[OpenGL error]: a call of frame " << frameIndex << " in the browser"
+                  << "   GL CODE: " << static_cast<unsigned>(error) << std::endl;
+}
+
+void browserFrame() {
+    static unsigned int frameIndex = 0;
+    static std::ostringstream titleStream;
+    runFrame(frameIndex, titleStream, nullptr);
+    reportFrameGLErrors(frameIndex);
+    frameIndex++;
+}
+
+} // namespace
+
+void startPlatform(GLFWwindow* window) {
+    gameWindow = window;
+    protectShippedFiles();
+    fitCanvasToPage();
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+}
+
+// The browser paces the frames with the display; the page lives until it is closed, so the
+// game never shuts down here.
+void runFrameLoop() {
+    emscripten_set_main_loop(browserFrame, 0, EM_TRUE);
+}
+
+void keepSavedScores() {
+    storePlayerFiles();
+}
+
+std::thread startWork(std::function<void()> work) {
+    work();
+    return {};
+}

@@ -1,0 +1,313 @@
+// The browser build's figures for scripts/bench: the bytes a player downloads, the time from
+// navigation to the first frame, and the frames of the title and play screens in headless
+// Chromium (SwiftShader) at 1280x720, beside the desktop game's frames of the same screens at the
+// same size when scripts/bench passes them (files of "end_ms work_ms" lines, web/bench/frametimes.c).
+//
+// Usage: node web/bench/bench.mjs [--desktop-title FILE --desktop-play FILE]
+// Everything is measured from outside the game: requestAnimationFrame is wrapped before the page's
+// scripts run, and the first frame is the one that first sets the window title to its frame rate.
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { gzipSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const WIDTH = 1280;
+const HEIGHT = 720;
+const LOADS = Number(process.env.LOADS ?? 5);
+const SETTLE_MS = 2000;
+const MEASURE_MS = 5000;
+const TRACE_MS = 2000;
+const GOAL_FIRST_FRAME_MS = 2000;
+const GOAL_X_DESKTOP = 1.5;
+const GOAL_DOWNLOAD_BYTES = 5e6;
+
+const site = process.env.DEVSITE ?? fileURLToPath(new URL('../../build-web/site', import.meta.url));
+const { values: args } = parseArgs({
+  options: {
+    'desktop-title': { type: 'string' },
+    'desktop-play': { type: 'string' },
+    screenshots: { type: 'string' },
+  },
+});
+
+// Runs in the page before its own scripts.
+function instrument() {
+  const frames = [];
+  window.vantrelBenchFrames = frames;
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) =>
+    request((time) => {
+      const start = performance.now();
+      try {
+        callback(time);
+      } finally {
+        frames.push([start, performance.now() - start]);
+      }
+    });
+  // Time inside each WebGL call, gathered while window.vantrelBenchGL holds a table.
+  window.vantrelBenchGL = null;
+  const gl = WebGL2RenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(gl)) {
+    const call = Object.getOwnPropertyDescriptor(gl, name).value;
+    if (typeof call !== 'function' || name === 'constructor') continue;
+    gl[name] = function (...args) {
+      const table = window.vantrelBenchGL;
+      if (!table) return call.apply(this, args);
+      const start = performance.now();
+      try {
+        return call.apply(this, args);
+      } finally {
+        const entry = (table[name] ??= [0, 0]);
+        entry[0] += 1;
+        entry[1] += performance.now() - start;
+      }
+    };
+  }
+  // The page's own script takes its loading status away when the runtime is ready.
+  document.addEventListener('DOMContentLoaded', () => {
+    const observer = new MutationObserver(() => {
+      if (document.getElementById('status')) return;
+      window.vantrelBenchRuntimeReadyMs = performance.now();
+      observer.disconnect();
+    });
+    observer.observe(document.body, { childList: true });
+  });
+  const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
+  Object.defineProperty(Document.prototype, 'title', {
+    configurable: true,
+    get() {
+      return title.get.call(this);
+    },
+    set(value) {
+      if (window.vantrelBenchFirstFrameMs === undefined && /^Vantrel - \(FPS: /.test(value)) {
+        window.vantrelBenchFirstFrameMs = performance.now();
+        window.vantrelBenchGLBeforeFirstFrame = window.vantrelBenchGL;
+        window.vantrelBenchGL = null;
+      }
+      title.set.call(this, value);
+    },
+  });
+}
+
+function serve() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = createServer((request, response) => {
+    const name = new URL(request.url, 'http://host').pathname.replace(/^\/$/, '/index.html');
+    try {
+      if (name.includes('..')) throw new Error('outside the site');
+      const body = readFileSync(join(site, name));
+      response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, server })));
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor((sorted.length - 1) / 2)];
+};
+const percentile95 = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil(0.95 * sorted.length) - 1)];
+};
+const medianIndex = (loads) => loads.indexOf(
+  [...loads].sort((a, b) => a.firstFrame - b.firstFrame)[Math.floor((loads.length - 1) / 2)]);
+const intervals = (ends) => ends.slice(1).map((end, i) => end - ends[i]);
+const ms = (value) => (value >= 100 ? `${value.toFixed(0)} ms` : `${value.toFixed(2)} ms`);
+const verdict = (ok) => (ok ? 'met' : 'MISSED');
+
+async function openGame(context, url, glFromStart = false) {
+  const page = await context.newPage();
+  await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 });
+  const failed = new Promise((resolve, reject) => page.on('pageerror', reject));
+  page.on('console', (message) => {
+    if (message.type() !== 'log') console.error(`page ${message.type()}: ${message.text()}`);
+  });
+  await page.evaluateOnNewDocument(instrument);
+  if (glFromStart) await page.evaluateOnNewDocument(() => (window.vantrelBenchGL = {}));
+  await page.goto(url);
+  await Promise.race([failed,
+    page.waitForFunction(() => window.vantrelBenchFirstFrameMs !== undefined, { timeout: 60000 })]);
+  return page;
+}
+
+// Each load in a context of its own: an empty cache and storage, as for a new player.
+async function firstFrames(browser, url) {
+  const loads = [];
+  for (let i = 0; i < LOADS; i++) {
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, url, true);
+    loads.push(await page.evaluate(() => ({
+      firstFrame: window.vantrelBenchFirstFrameMs,
+      runtimeReady: window.vantrelBenchRuntimeReadyMs,
+      downloaded: Math.max(...performance.getEntriesByType('resource').map((r) => r.responseEnd)),
+      gl: window.vantrelBenchGLBeforeFirstFrame,
+    })));
+    await context.close();
+    console.error(`load ${i + 1}: first frame at ${ms(loads[i].firstFrame)}`);
+  }
+  return loads;
+}
+
+// The page's frames over MEASURE_MS: each callback's own time and the interval between starts.
+async function frames(page) {
+  const first = await page.evaluate(() => window.vantrelBenchFrames.length);
+  await sleep(MEASURE_MS);
+  const taken = await page.evaluate((from) => window.vantrelBenchFrames.slice(from), first);
+  return { work: taken.map(([, work]) => work), starts: taken.map(([start]) => start) };
+}
+
+// Busy time per frame of the browser's busiest threads over TRACE_MS, from the top-level tasks of
+// a trace: where a frame's time goes beyond the page's own script (the GPU process's SwiftShader
+// drawing, the compositor).
+async function threadLoad(page) {
+  const first = await page.evaluate(() => window.vantrelBenchFrames.length);
+  await page.tracing.start({ categories: ['toplevel', '__metadata'] });
+  await page.evaluate(() => (window.vantrelBenchGL = {}));
+  await sleep(TRACE_MS);
+  const gl = await page.evaluate(() => {
+    const table = window.vantrelBenchGL;
+    window.vantrelBenchGL = null;
+    return table;
+  });
+  const trace = JSON.parse(new TextDecoder().decode(await page.tracing.stop()));
+  const count = (await page.evaluate(() => window.vantrelBenchFrames.length)) - first;
+  const names = new Map();
+  const processes = new Map();
+  const busy = new Map();
+  for (const event of trace.traceEvents) {
+    if (event.ph === 'M' && event.name === 'thread_name')
+      names.set(`${event.pid}/${event.tid}`, event.args.name);
+    else if (event.ph === 'M' && event.name === 'process_name')
+      processes.set(event.pid, event.args.name);
+    else if (event.ph === 'X' && event.cat === 'toplevel' && event.dur) {
+      const key = `${event.pid}/${event.tid}`;
+      busy.set(key, (busy.get(key) ?? 0) + event.dur / 1000);
+    }
+  }
+  const threads = [...busy.entries()]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 3)
+    .map(([key, total]) => {
+      const process = processes.get(Number(key.split('/')[0])) ?? 'process';
+      return `${process} ${names.get(key) ?? key} ${ms(total / Math.max(count, 1))}`;
+    })
+    .join(', ');
+  return { threads, gl: glSummary(gl, Math.max(count, 1)) };
+}
+
+// Time inside WebGL calls (per frame when FRAMES is given): all of them, and getError, which
+// waits for an answer from the GPU process.
+function glSummary(table, frames = 1) {
+  const calls = Object.values(table ?? {});
+  const total = calls.reduce((sum, [, time]) => sum + time, 0);
+  const [count, time] = table?.getError ?? [0, 0];
+  return `WebGL calls ${ms(total / frames)} (${(calls.reduce((sum, [n]) => sum + n, 0) / frames).toFixed(0)} calls), ` +
+    `of it getError ${ms(time / frames)} (${(count / frames).toFixed(0)} calls)`;
+}
+
+function desktopFrames(path) {
+  if (!path) return null;
+  const lines = readFileSync(path, 'utf8').trim().split('\n').filter(Boolean);
+  const pairs = lines.map((line) => line.split(' ').map(Number));
+  return { work: pairs.map(([, work]) => work), ends: pairs.map(([end]) => end) };
+}
+
+function downloadRows() {
+  const rows = [];
+  let raw = 0;
+  let packed = 0;
+  for (const name of readdirSync(site).sort()) {
+    const body = readFileSync(join(site, name));
+    const gzipped = gzipSync(body, { level: 9 }).length;
+    raw += body.length;
+    packed += gzipped;
+    rows.push([`download: ${name}`, `${body.length} B`, `${gzipped} B gzip -9`]);
+  }
+  rows.push(['download: total', `${(raw / 1e6).toFixed(2)} MB`,
+    `${(packed / 1e6).toFixed(2)} MB gzip -9`, `goal < 5 MB gzipped: ${verdict(packed < GOAL_DOWNLOAD_BYTES)}`]);
+  return rows;
+}
+
+function frameRows(label, web, desktop, load) {
+  const webMedian = median(web.work);
+  const rows = [[`${label}: page's frame callback`, `median ${ms(webMedian)}`,
+    `p95 ${ms(percentile95(web.work))}`, `${web.work.length} frames`]];
+  rows.push([`${label}: page's frame interval`, `median ${ms(median(intervals(web.starts)))}`,
+    `p95 ${ms(percentile95(intervals(web.starts)))}`]);
+  rows.push([`${label}: inside WebGL calls, per frame`, load.gl]);
+  rows.push([`${label}: busiest browser threads, per frame`, load.threads]);
+  if (desktop) {
+    const desktopMedian = median(desktop.work);
+    const factor = webMedian / desktopMedian;
+    rows.push([`${label}: desktop frame work`, `median ${ms(desktopMedian)}`,
+      `p95 ${ms(percentile95(desktop.work))}`, `${desktop.work.length} frames`]);
+    rows.push([`${label}: desktop frame interval`, `median ${ms(median(intervals(desktop.ends)))}`]);
+    rows.push([`${label}: x desktop (callback / work)`, factor.toFixed(2),
+      `goal <= ${GOAL_X_DESKTOP}: ${verdict(factor <= GOAL_X_DESKTOP)}`]);
+  }
+  return rows;
+}
+
+async function main() {
+  const { url, server } = await serve();
+  const profile = mkdtempSync(join(tmpdir(), 'vantrel-web-bench-'));
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 },
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
+      `--window-size=${WIDTH},${HEIGHT}`],
+  });
+  try {
+    const version = await browser.version();
+    const loads = await firstFrames(browser, url);
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, url);
+    await sleep(SETTLE_MS);
+    console.error('timing the title screen');
+    const title = await frames(page);
+    const titleLoad = await threadLoad(page);
+    if (args.screenshots) await page.screenshot({ path: join(args.screenshots, 'web-title.png') });
+    // START is drawn in the middle of the title screen.
+    await page.mouse.click(WIDTH / 2, HEIGHT / 2);
+    await sleep(1000);
+    console.error('timing the play screen');
+    const play = await frames(page);
+    const playLoad = await threadLoad(page);
+    if (args.screenshots) await page.screenshot({ path: join(args.screenshots, 'web-play.png') });
+    await context.close();
+
+    const firstFrame = median(loads.map((load) => load.firstFrame));
+    const rows = [
+      [`first frame after navigation (median of ${LOADS} fresh loads)`, ms(firstFrame),
+        `goal < 2 s: ${verdict(firstFrame < GOAL_FIRST_FRAME_MS)}`],
+      ['first frame: files downloaded by', ms(median(loads.map((load) => load.downloaded)))],
+      ['first frame: runtime ready (wasm, data) by', ms(median(loads.map((load) => load.runtimeReady)))],
+      ['first frame: before it, inside WebGL calls', glSummary(loads[medianIndex(loads)].gl)],
+      ...frameRows('title', title, desktopFrames(args['desktop-title']), titleLoad),
+      ...frameRows('play, first maze after START', play, desktopFrames(args['desktop-play']), playLoad),
+      ...downloadRows(),
+    ];
+    console.log(`Browser build: ${version} headless, WebGL 2 on SwiftShader, ${WIDTH}x${HEIGHT}`);
+    const width = Math.max(...rows.map(([label]) => label.length));
+    for (const [label, ...cells] of rows) console.log(`${label.padEnd(width)}  ${cells.join(', ')}`);
+  } finally {
+    await browser.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+await main();

@@ -1,0 +1,45 @@
+// What the browser build gives the game's own code in place of the desktop's libraries.
+mergeInto(LibraryManager.library, {
+  // There are no shared libraries to load: the game's optional ones (the sound libraries whose
+  // error output it quiets) are found missing, as on a desktop without them.
+  _dlopen_js: function (filename, flag) {
+    return 0;
+  },
+
+  // Emscripten's GLFW throws here. The browser's key codes already follow the keyboard's layout
+  // for letters, so no name is needed: the game then takes the letter of the key code.
+  glfwGetKeyName: function (key, scancode) {
+    return 0;
+  },
+
+  // The two calls of the browser's GLFW that the fullscreen switch needs and that Emscripten
+  // leaves out: the monitor's video mode is the screen's, and going fullscreen on it is the
+  // browser's fullscreen of the canvas. Leaving that another way (Escape) leaves the game
+  // windowed as well.
+  glfwGetVideoMode__deps: ['malloc'],
+  glfwGetVideoMode: function (monitor) {
+    // GLFWvidmode: width, height, red, green and blue bits, refresh rate.
+    if (!GLFW.videoMode) GLFW.videoMode = _malloc(24);
+    var fields = [screen.width, screen.height, 8, 8, 8, 60];
+    for (var i = 0; i < fields.length; i++) HEAP32[(GLFW.videoMode >> 2) + i] = fields[i];
+    return GLFW.videoMode;
+  },
+
+  glfwSetWindowMonitor: function (winid, monitor, xpos, ypos, width, height, refreshRate) {
+    var win = GLFW.WindowFromId(winid);
+    if (!win) return;
+    var canvas = Module['canvas'];
+    if (!GLFW.followsFullscreen) {
+      GLFW.followsFullscreen = true;
+      document.addEventListener('fullscreenchange', function () {
+        if (!document.fullscreenElement) win.monitor = 0;
+      });
+    }
+    win.monitor = monitor;
+    if (monitor && !document.fullscreenElement) {
+      canvas.requestFullscreen().catch(function () { win.monitor = 0; });
+    } else if (!monitor && document.fullscreenElement) {
+      document.exitFullscreen();
+    }
+  },
+});

@@ -1,0 +1,250 @@
+// The browser build under test: build-web/site served on 127.0.0.1, Debian's Chromium driven by
+// puppeteer-core, and the game's screens read from screenshots of the page.
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { after, before } from 'node:test';
+import puppeteer from 'puppeteer-core';
+import { decodePng } from './png.mjs';
+
+export const sourceDir = fileURLToPath(new URL('../..', import.meta.url));
+export const siteDir = join(sourceDir, 'build-web', 'site');
+
+const types = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+};
+
+// Serves the site's files as any static host would; resolves to the page's address and a close.
+export async function serveSite() {
+  if (!existsSync(join(siteDir, 'vantrel.wasm')))
+    throw new Error(`no browser build in ${siteDir}: build it with scripts/web --build-only`);
+  const server = createServer((request, response) => {
+    const name = new URL(request.url, 'http://host').pathname.replace(/^\/$/, '/index.html');
+    let body;
+    try {
+      if (name.includes('..')) throw new Error('outside the site');
+      body = readFileSync(join(siteDir, name));
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream' });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+// A browser profile of its own, so that IndexedDB starts empty; removed by remove().
+export function freshProfile() {
+  const dir = mkdtempSync(join(tmpdir(), 'vantrel-web-'));
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+// Headless Chromium drawing WebGL on the CPU. Unlike a browser a player opens, it lets a page's
+// audio run before any click or key, whatever its autoplay flags say.
+export function launch(profileDir, width = 1280, height = 720) {
+  return puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profileDir,
+    defaultViewport: { width, height, deviceScaleFactor: 1 },
+    args: [
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--no-sandbox',
+      `--window-size=${width},${height}`,
+    ],
+  });
+}
+
+// For a test file: the site served, a fresh profile and a browser on it for its tests, all
+// removed after them. restart() closes the browser and opens another on the same profile.
+export function browserSession() {
+  const session = {
+    async restart() {
+      await session.browser.close();
+      session.browser = await launch(session.profile.dir);
+    },
+  };
+  before(async () => {
+    session.site = await serveSite();
+    session.profile = freshProfile();
+    session.browser = await launch(session.profile.dir);
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.site?.close();
+    session.profile?.remove();
+  });
+  return session;
+}
+
+const framesRun = /^Vantrel - \(FPS: [0-9]+\)$/;
+
+// Opens the game in a new tab and waits until frames run. Every console line, uncaught error and
+// failed request of the page is kept in `messages` as { type, text }.
+export async function openGame(browser, url, { beforeLoad } = {}) {
+  const page = await browser.newPage();
+  const messages = [];
+  page.on('console', (message) => messages.push({ type: message.type(), text: message.text() }));
+  page.on('pageerror', (error) => messages.push({ type: 'pageerror', text: String(error) }));
+  page.on('requestfailed', (request) =>
+    messages.push({ type: 'requestfailed', text: request.url() }),
+  );
+  if (beforeLoad) await beforeLoad(page);
+  await page.goto(url);
+  await waitForFrames(page, messages);
+  return { page, messages };
+}
+
+export async function waitForFrames(page, messages) {
+  try {
+    await page.waitForFunction((pattern) => new RegExp(pattern).test(document.title), {
+      timeout: 60000,
+    }, framesRun.source);
+  } catch (error) {
+    const said = messages.map((m) => `${m.type}: ${m.text}`).join('\n');
+    throw new Error(`no frames: the title is "${await page.title()}"\n${said}`, { cause: error });
+  }
+}
+
+// Console lines that say something went wrong: errors of the page or the browser, and the GL
+// error lines the game prints on whichever stream.
+export function faults(messages) {
+  return messages.filter(
+    (m) =>
+      ['error', 'pageerror', 'requestfailed'].includes(m.type) || m.text.includes('[OpenGL error]'),
+  );
+}
+
+export async function screenshot(page) {
+  const png = await page.screenshot({ type: 'png' });
+  return new Picture({ ...decodePng(png), png });
+}
+
+// Takes screenshots until `seen` holds for one or the time runs out; returns the last one, also
+// kept as e2e-screens/web-STEP.png in the working folder for a person to look at. `watch` sees
+// every one.
+export async function waitForScreen(page, step, seen, timeoutMs = 30000, watch = () => {}) {
+  const end = Date.now() + timeoutMs;
+  let shot;
+  do {
+    shot = await screenshot(page);
+    watch(shot);
+    if (seen(shot)) break;
+    await sleep(100);
+  } while (Date.now() < end);
+  mkdirSync('e2e-screens', { recursive: true });
+  writeFileSync(join('e2e-screens', `web-${step}.png`), shot.png);
+  return shot;
+}
+
+// A click at a point of guiCamera's 20 x 10 unit box, which the game stretches over the canvas.
+export async function clickAt(page, shot, guiX, guiY) {
+  const [x, y] = shot.toPixel(guiX, guiY);
+  await page.mouse.click(x + 0.5, y + 0.5);
+}
+
+// An RGB picture, kept with the PNG file it was read from, with the game's guiCamera units
+// mapped onto its pixels.
+export class Picture {
+  constructor({ width, height, rgb, png }) {
+    this.width = width;
+    this.height = height;
+    this.rgb = rgb;
+    this.png = png;
+  }
+
+  at(x, y) {
+    if (x < 0 || y < 0 || x >= this.width || y >= this.height) return [0, 0, 0];
+    const i = (y * this.width + x) * 3;
+    return [this.rgb[i], this.rgb[i + 1], this.rgb[i + 2]];
+  }
+
+  toPixel(guiX, guiY) {
+    return [
+      Math.trunc(((guiX + 10) / 20) * this.width),
+      Math.trunc(((5 - guiY) / 10) * this.height),
+    ];
+  }
+
+  // How many pixels of the box (centre and size in guiCamera units) pass the test.
+  count([cx, cy], [w, h], test) {
+    const [x0, y0] = this.toPixel(cx - w / 2, cy + h / 2);
+    const [x1, y1] = this.toPixel(cx + w / 2, cy - h / 2);
+    let n = 0;
+    for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) if (test(this.at(x, y))) n++;
+    return n;
+  }
+
+  // Pixels in a box, as a share of the box's area.
+  share(centre, size, test) {
+    const [x0, y0] = this.toPixel(centre[0] - size[0] / 2, centre[1] + size[1] / 2);
+    const [x1, y1] = this.toPixel(centre[0] + size[0] / 2, centre[1] - size[1] / 2);
+    return this.count(centre, size, test) / Math.max(1, (x1 - x0) * (y1 - y0));
+  }
+}
+
+export const isLit = ([r, g, b]) => r + g + b > 150;
+export const isRed = ([r, g, b]) => r > 150 && g < 100 && b < 100;
+export const isWhite = ([r, g, b]) => r > 200 && g > 200 && b > 200;
+const isGreen = ([r, g, b]) => g > r + 40 && g > b + 40;
+const isBlue = ([r, g, b]) => b > r + 60 && b > g + 30;
+
+// What the game's screens look like, as the desktop's end-to-end tests see them.
+
+// The green START button (4 x 1 units at the centre) and the blue HIGH SCORES button (6 x 0.8
+// units below it) fill the insides of their boxes.
+export function titleShown(s) {
+  return s.share([0, 0], [3.4, 0.6], isGreen) > 0.6 && s.share([0, -1], [5.2, 0.5], isBlue) > 0.6;
+}
+
+// The hearts at (7, 4.5), (8, 4.5) and (9, 4.5), one per life, counted from the left.
+export function heartCount(s) {
+  let hearts = 0;
+  for (const x of [7, 8, 9]) {
+    const [px, py] = s.toPixel(x, 4.5);
+    if (!isRed(s.at(px, py))) break;
+    hearts++;
+  }
+  return hearts;
+}
+
+const tableTitleShown = (s) => s.count([0, 4], [7, 0.65], ([r, g]) => g > 150 && r < 150) > 100;
+
+// The table's title and the new row in red on top.
+export function gameOverShown(s) {
+  return tableTitleShown(s) && s.count([-5, 2.5], [5.2, 0.4], isRed) > 50;
+}
+
+// The high-score table: its title and white rows in both columns.
+export function tableShown(s) {
+  return (
+    tableTitleShown(s) &&
+    s.count([-5, 2.5], [5.2, 0.4], isWhite) > 50 &&
+    s.count([5, -2.45], [5.2, 0.4], isWhite) > 50
+  );
+}
+
+// White pixels under each of the 13 glyphs of a left-column table row.
+export function rowInk(s, guiY) {
+  const ink = [];
+  for (let k = 1; k <= 13; k++) ink.push(s.count([-7.6 + 0.4 * k, guiY], [0.4, 0.4], isWhite));
+  return ink;
+}
+
+// Glyph by glyph, two rows show the same characters.
+export function sameRow(a, b) {
+  return a.every((ink, k) => Math.abs(ink - b[k]) <= 5 + Math.max(ink, b[k]) / 8);
+}

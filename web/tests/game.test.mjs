@@ -1,0 +1,101 @@
+// A whole game in the browser with the page's own mouse and key events, then the table again
+// after a reload and after the browser was closed and opened on the same profile.
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import {
+  browserSession,
+  clickAt,
+  faults,
+  gameOverShown,
+  heartCount,
+  openGame,
+  rowInk,
+  sameRow,
+  tableShown,
+  titleShown,
+  waitForScreen,
+} from './browser.mjs';
+
+// The table from the HIGH SCORES button of the title, with its top row and a default row below.
+async function showTable(page, step) {
+  const title = await waitForScreen(page, `${step}-title`, titleShown);
+  assert.ok(titleShown(title), 'no title screen');
+  await clickAt(page, title, 0, -1);
+  const table = await waitForScreen(page, `${step}-table`, tableShown);
+  assert.ok(tableShown(table), 'the high-score table is not shown');
+  return { top: rowInk(table, 2.5), next: rowInk(table, 1.95), default: rowInk(table, 1.4) };
+}
+
+async function tap(page, key, ms) {
+  await page.keyboard.down(key);
+  await sleep(ms);
+  await page.keyboard.up(key);
+}
+
+// Each life a turn and a push with the arrow keys, then the ship's upward drift takes it into a
+// wall (held thrust would carry it through the walls between two frames). Returns the last
+// screenshot and the heart counts seen on the way, in turn.
+async function flyIntoTheWalls(page) {
+  const lives = [];
+  const changed = (s) => gameOverShown(s) || heartCount(s) !== lives.at(-1);
+  let shot = await waitForScreen(page, '4-game-over', changed);
+  while (changed(shot) && !gameOverShown(shot)) {
+    lives.push(heartCount(shot));
+    await tap(page, 'ArrowLeft', 150);
+    await tap(page, 'ArrowUp', 100);
+    shot = await waitForScreen(page, '4-game-over', changed, 60000);
+  }
+  return { over: shot, lives: lives.filter((n) => n > 0) };
+}
+
+describe('the browser build, played through', { timeout: 300000 }, () => {
+  const session = browserSession();
+  let game;
+
+  it('starts at START, flies into the walls, takes a name and shows it', async () => {
+    game = await openGame(session.browser, session.site.url);
+    const { page } = game;
+    const fresh = await showTable(page, '1-fresh');
+    assert.ok(sameRow(fresh.top, fresh.default), 'a fresh profile starts with a stored table');
+    await page.keyboard.press('Space');
+
+    const title = await waitForScreen(page, '2-title', titleShown);
+    await clickAt(page, title, 0, 0);
+    const play = await waitForScreen(page, '3-play', (s) => heartCount(s) === 3);
+    assert.equal(heartCount(play), 3, 'no three hearts after a click on START');
+
+    const { over, lives } = await flyIntoTheWalls(page);
+    // The page's title carries the frame rate: a game too slow to end says so there.
+    assert.ok(gameOverShown(over), `no game-over table with a red new row: ${await page.title()}`);
+    assert.deepEqual(lives, [3, 2, 1], 'not a life lost at each of three wall hits');
+
+    await page.keyboard.type('jet');
+    await page.keyboard.press('Enter');
+    const table = await showTable(page, '5-named');
+    assert.ok(sameRow(table.next, table.default), 'the rows below the new one changed');
+    assert.ok(!sameRow(table.top, table.default), 'no JET row on top of the table');
+    game.top = table.top;
+  });
+
+  it('says no error on the console and no GL error over the whole game', () => {
+    assert.ok(game, 'the game did not start');
+    assert.deepEqual(faults(game.messages), []);
+    assert.ok(game.top, 'the game was not played through');
+  });
+
+  it('keeps the table over a reload and a browser restart', async () => {
+    assert.ok(game?.top, 'no game was played');
+    const { page, messages } = game;
+    await page.reload();
+    const reloaded = await showTable(page, '6-reloaded');
+    assert.ok(sameRow(reloaded.top, game.top), 'the new row is gone after a reload');
+    assert.deepEqual(faults(messages), []);
+
+    await session.restart();
+    const again = await openGame(session.browser, session.site.url);
+    const restarted = await showTable(again.page, '7-restarted');
+    assert.ok(sameRow(restarted.top, game.top), 'the new row is gone after a browser restart');
+    assert.deepEqual(faults(again.messages), []);
+  });
+});

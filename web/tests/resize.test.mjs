@@ -1,0 +1,38 @@
+// The canvas fills the page and the picture follows it when the window changes size.
+import assert from 'node:assert/strict';
+import { it } from 'node:test';
+import { browserSession, openGame, titleShown, waitForScreen } from './browser.mjs';
+
+const session = browserSession();
+
+// The canvas's drawing buffer against the window: a buffer left at the old size would be
+// stretched by the page's style and still show the title in the right places.
+const canvasAndWindow = (page) =>
+  page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    return { canvas: [canvas.width, canvas.height], window: [innerWidth, innerHeight] };
+  });
+
+// Narrower, wider and larger than the start: a viewport left at the old size would put the
+// buttons off their places in each.
+const sizes = [
+  [800, 600],
+  [1600, 600],
+  [1500, 1000],
+];
+
+it('draws the title at each new size of the window', { timeout: 180000 }, async () => {
+  const { page } = await openGame(session.browser, session.site.url);
+  const first = await waitForScreen(page, 'resize-1280x720', titleShown);
+  assert.ok(titleShown(first), 'no title screen at 1280x720');
+  for (const [width, height] of sizes) {
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    const shot = await waitForScreen(page, `resize-${width}x${height}`, titleShown);
+    assert.deepEqual([shot.width, shot.height], [width, height]);
+    assert.ok(titleShown(shot), `the title's buttons are out of place at ${width}x${height}`);
+    assert.deepEqual(await canvasAndWindow(page), {
+      canvas: [width, height],
+      window: [width, height],
+    });
+  }
+});

@@ -1,0 +1,117 @@
+// The title track in the browser, watched from outside the game: every AudioBufferSourceNode the
+// page starts is noted with its buffer's length and its context's state, and every stop. Headless
+// Chromium runs audio without a gesture, so the game is held to its own rule: it opens its sound
+// only at the page's first click or key, as a player's browser would make it.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { it } from 'node:test';
+import {
+  browserSession,
+  clickAt,
+  openGame,
+  screenshot,
+  sourceDir,
+  titleShown,
+} from './browser.mjs';
+
+// Seconds of sound in a PCM WAV file.
+function wavSeconds(path) {
+  const file = readFileSync(path);
+  let at = 12;
+  let format;
+  while (at < file.length) {
+    const id = file.toString('latin1', at, at + 4);
+    const size = file.readUInt32LE(at + 4);
+    if (id === 'fmt ') format = file.subarray(at + 8, at + 8 + size);
+    if (id === 'data') return size / format.readUInt32LE(8); // bytes per second
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`no sound in ${path}`);
+}
+
+const titleTrack = wavSeconds(join(sourceDir, 'assets', 'soundFX', 'startup.wav'));
+
+// Runs in the page before its scripts: notes each start and stop of a buffer source, and counts
+// the game's frames by its title, which it writes every 20 frames.
+function watchAudio() {
+  const started = [];
+  window.vantrelAudio = started;
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    this.noted = {
+      seconds: this.buffer ? this.buffer.duration : 0,
+      loop: this.loop,
+      state: this.context.state,
+      stopped: false,
+    };
+    started.push(this.noted);
+    return start.apply(this, args);
+  };
+  const stop = AudioBufferSourceNode.prototype.stop;
+  AudioBufferSourceNode.prototype.stop = function (...args) {
+    if (this.noted) this.noted.stopped = true;
+    return stop.apply(this, args);
+  };
+  let titleWrites = 0;
+  const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
+  Object.defineProperty(Document.prototype, 'title', {
+    get: title.get,
+    set(text) {
+      titleWrites++;
+      title.set.call(this, text);
+    },
+  });
+  window.vantrelFrames = () => titleWrites * 20;
+  // The sources of the title track started so far, or only those that play now (started on a
+  // running context and not stopped since; a looping source plays on by itself).
+  window.vantrelTitleSources = (seconds, playing) =>
+    started.filter(
+      (s) =>
+        Math.abs(s.seconds - seconds) < 0.01 &&
+        (!playing || (s.state === 'running' && !s.stopped)),
+    ).length;
+}
+
+const session = browserSession();
+
+// The title screen's music starts with its first frames; 40 frames leave it time, however slow
+// the frames are.
+const frames = 40;
+const waiting = { polling: 100, timeout: 90000 };
+
+it('plays the title track after the first click, and not before', { timeout: 240000 }, async () => {
+  assert.ok(titleTrack > 1, `startup.wav lasts ${titleTrack} s`);
+  const { page } = await openGame(session.browser, session.site.url, {
+    beforeLoad: (page) => page.evaluateOnNewDocument(watchAudio),
+  });
+  await page.waitForFunction((n) => window.vantrelFrames() >= n, waiting, frames);
+  assert.equal(
+    await page.evaluate((seconds) => window.vantrelTitleSources(seconds, false), titleTrack),
+    0,
+    'the title track starts before a click',
+  );
+
+  // A click on the title away from its buttons: the first gesture the page gets.
+  const title = await screenshot(page);
+  assert.ok(titleShown(title), 'no title screen');
+  const clickedAt = await page.evaluate(() => window.vantrelFrames());
+  await clickAt(page, title, -8, 3);
+  await page.waitForFunction(
+    (seconds, until) =>
+      window.vantrelTitleSources(seconds, true) > 0 || window.vantrelFrames() >= until,
+    waiting,
+    titleTrack,
+    clickedAt + frames,
+  );
+  const playing = await page.evaluate(
+    (seconds) => window.vantrelTitleSources(seconds, true),
+    titleTrack,
+  );
+  const noted = await page.evaluate(() => window.vantrelAudio);
+  assert.ok(
+    playing > 0,
+    `no ${titleTrack} s source plays on a running context ${frames} frames after the click: ` +
+      JSON.stringify(noted),
+  );
+});

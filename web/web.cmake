@@ -1,0 +1,53 @@
+# The browser build (emcmake cmake, see scripts/web): the same game library with GLFW, WebGL 2
+# and OpenAL from Emscripten, libsndfile built for the web from Debian's source, and the files
+# of src/web/ in place of the desktop's ones of the same names. The page, the script, the
+# WebAssembly and the data package land in site/, which any static host can serve.
+set(SNDFILE_WEB_PREFIX "" CACHE PATH "libsndfile built for the web")
+if(NOT EXISTS "${SNDFILE_WEB_PREFIX}/lib/libsndfile.a")
+  message(FATAL_ERROR "No libsndfile for the web in '${SNDFILE_WEB_PREFIX}': build with scripts/web.")
+endif()
+
+# Each file in src/web/ takes the place of the desktop's file of the same name.
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
+foreach(source ${WEB_SOURCES})
+  get_filename_component(name ${source} NAME)
+  list(FILTER VANTREL_SOURCES EXCLUDE REGEX "/src/[a-z]+/${name}$")
+endforeach()
+list(APPEND VANTREL_SOURCES ${WEB_SOURCES})
+
+# Emscripten's sysroot does not search /usr/include; it is lent Debian's header-only GLM and stb.
+# web/include holds the names of OpenAL Soft's extensions that the sound code asks for.
+set(HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${HOST_HEADERS})
+file(CREATE_LINK /usr/include/glm ${HOST_HEADERS}/glm SYMBOLIC)
+file(CREATE_LINK /usr/include/stb ${HOST_HEADERS}/stb SYMBOLIC)
+
+add_compile_options(-Wall -Wextra -Wpedantic)
+
+add_library(vantrel_core STATIC ${VANTREL_SOURCES})
+target_include_directories(vantrel_core PUBLIC src)
+target_include_directories(vantrel_core SYSTEM BEFORE PUBLIC
+  ${PROJECT_SOURCE_DIR}/web/include ${HOST_HEADERS} ${HOST_HEADERS}/stb
+  ${SNDFILE_WEB_PREFIX}/include)
+target_link_libraries(vantrel_core PUBLIC ${SNDFILE_WEB_PREFIX}/lib/libsndfile.a)
+set_property(SOURCE src/app/source.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             VANTREL_DATA_FROM_BIN="..")
+
+set(SITE ${CMAKE_BINARY_DIR}/site)
+add_executable(vantrel src/app/main.cpp)
+target_link_libraries(vantrel PRIVATE vantrel_core)
+set_target_properties(vantrel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE})
+# The game's files are packed as they lie in the source tree, at /shaders and /assets, which
+# "../shaders/" and "../assets/" reach from the starting folder, /. A player's table stays out.
+target_link_options(vantrel PRIVATE
+  -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+  -lopenal -lidbfs.js
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/library.js"
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/storage.js"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  "SHELL:--exclude-file '*scores.txt*'")
+set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS
+             ${PROJECT_SOURCE_DIR}/web/library.js ${PROJECT_SOURCE_DIR}/web/storage.js)
+configure_file(web/index.html ${SITE}/index.html COPYONLY)
+configure_file(packaging/icons/vantrel-48.png ${SITE}/icon.png COPYONLY)
