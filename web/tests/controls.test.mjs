@@ -1,0 +1,64 @@
+// The keys and page events a player meets on the web as on the desktop: F11 switches the
+// browser's fullscreen on and off, and a page hidden behind another tab pauses the game in play
+// until P.
+import assert from 'node:assert/strict';
+import { it } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import {
+  browserSession,
+  clickAt,
+  heartCount,
+  openGame,
+  screenshot,
+  titleShown,
+  waitForScreen,
+} from './browser.mjs';
+
+const session = browserSession();
+
+const fullscreenCanvas = (page) =>
+  page.evaluate(() => document.fullscreenElement === document.getElementById('canvas'));
+
+// Whether two pictures differ anywhere: the ship falls under the game's pull while it plays.
+function differ(a, b) {
+  return a.rgb.some((value, i) => value !== b.rgb[i]);
+}
+
+it('switches the browser fullscreen on and off with F11', { timeout: 120000 }, async () => {
+  const { page } = await openGame(session.browser, session.site.url);
+  await waitForScreen(page, 'controls-title', titleShown);
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 });
+  assert.ok(await fullscreenCanvas(page), 'F11 did not make the canvas fullscreen');
+  // A press while the last switch may still be under way is ignored for up to a second; headless
+  // Chromium's screen is not the size it gives a fullscreen canvas, so it waits that long here.
+  await sleep(1500);
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 });
+  assert.ok(titleShown(await waitForScreen(page, 'controls-windowed', titleShown)));
+});
+
+it('pauses the game when its page is hidden, until P', { timeout: 120000 }, async () => {
+  const { page } = await openGame(session.browser, session.site.url);
+  const title = await waitForScreen(page, 'controls-start', titleShown);
+  await clickAt(page, title, 0, 0);
+  await waitForScreen(page, 'controls-play', (s) => heartCount(s) === 3);
+
+  const other = await session.browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, { timeout: 10000 });
+  await sleep(500);
+  await page.bringToFront();
+  await page.waitForFunction(() => !document.hidden, { timeout: 10000 });
+  await other.close();
+
+  const held = await screenshot(page);
+  await sleep(1000);
+  const stillHeld = await screenshot(page);
+  assert.equal(heartCount(stillHeld), 3, 'a life was lost while the page was hidden');
+  assert.ok(!differ(held, stillHeld), 'the game went on after its page was hidden');
+
+  await page.keyboard.press('KeyP');
+  await sleep(1000);
+  assert.ok(differ(stillHeld, await screenshot(page)), 'P did not resume the game');
+});
