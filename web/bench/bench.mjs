@@ -7,14 +7,14 @@
 // Everything is measured from outside the game: requestAnimationFrame is wrapped before the page's
 // scripts run, and the first frame is the one that first sets the window title to its frame rate.
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { serveSite } from '../tests/browser.mjs';
 
 const WIDTH = 1280;
 const HEIGHT = 720;
@@ -92,24 +92,6 @@ function instrument() {
       title.set.call(this, value);
     },
   });
-}
-
-function serve() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const server = createServer((request, response) => {
-    const name = new URL(request.url, 'http://host').pathname.replace(/^\/$/, '/index.html');
-    try {
-      if (name.includes('..')) throw new Error('outside the site');
-      const body = readFileSync(join(site, name));
-      response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) =>
-    server.listen(0, '127.0.0.1', () =>
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, server })));
 }
 
 const median = (values) => {
@@ -260,7 +242,8 @@ function frameRows(label, web, desktop, load) {
 }
 
 async function main() {
-  const { url, server } = await serve();
+  const served = await serveSite(site);
+  const { url } = served;
   const profile = mkdtempSync(join(tmpdir(), 'vantrel-web-bench-'));
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
@@ -305,7 +288,7 @@ async function main() {
     for (const [label, ...cells] of rows) console.log(`${label.padEnd(width)}  ${cells.join(', ')}`);
   } finally {
     await browser.close();
-    server.close();
+    await served.close();
     rmSync(profile, { recursive: true, force: true });
   }
 }

@@ -21,16 +21,17 @@ const types = {
   '.png': 'image/png',
 };
 
-// Serves the site's files as any static host would; resolves to the page's address and a close.
-export async function serveSite() {
-  if (!existsSync(join(siteDir, 'vantrel.wasm')))
-    throw new Error(`no browser build in ${siteDir}: build it with scripts/web --build-only`);
+// Serves a site's files (the browser build's unless told) as any static host would; resolves to
+// the page's address and a close.
+export async function serveSite(dir = siteDir) {
+  if (!existsSync(join(dir, 'vantrel.wasm')))
+    throw new Error(`no browser build in ${dir}: build it with scripts/web --build-only`);
   const server = createServer((request, response) => {
     const name = new URL(request.url, 'http://host').pathname.replace(/^\/$/, '/index.html');
     let body;
     try {
       if (name.includes('..')) throw new Error('outside the site');
-      body = readFileSync(join(siteDir, name));
+      body = readFileSync(join(dir, name));
     } catch {
       response.writeHead(404).end();
       return;
