@@ -273,7 +273,7 @@ void ReferenceRenderer::buildGlyphArray() {
     const int size = glyphs.front()->width;
     glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, static_cast<GLsizei>(glyphs.size()),
                  0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    stbi_set_flip_vertically_on_load(1);
+    stbi_set_flip_vertically_on_load_thread(1);
     for (size_t layer = 0; layer < glyphs.size(); layer++) {
         int width = 0, height = 0, channels = 0;
         stbi_uc* pixels = stbi_load(glyphs[layer]->filePath.c_str(), &width, &height, &channels, 4);

@@ -1,5 +1,6 @@
 #include "gltest.h"
 
+#include "render/decodedimage.h"
 #include "render/texture.h"
 
 #include <GL/glew.h>
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +90,23 @@ TEST_F(TextureTest, ThreeChannelImageGetsFullAlphaAndIsFlipped) {
     glGetIntegerv(GL_BLEND_DST_RGB, &dst);
     EXPECT_EQ(src, GL_SRC_ALPHA);
     EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Start-up decodes the transition's background on a worker thread, whose own stb_image settings
+// must turn the picture bottom row first as on the main thread.
+TEST_F(TextureTest, ImageDecodedOnAnotherThreadIsFlippedAsOneDecodedHere) {
+    // Top row red, green; bottom row blue, white.
+    const unsigned char rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    ASSERT_TRUE(stbi_write_png("rgb.png", 2, 2, 3, rgb, 6));
+    DecodedImage decoded;
+    std::thread([&decoded] { decoded = DecodedImage::load("rgb.png"); }).join();
+    Texture texture("rgb.png", std::move(decoded));
+    EXPECT_EQ(decoded.pixels, nullptr) << "the texture took the pixels";
+    EXPECT_EQ(texture.width, 2);
+    EXPECT_EQ(texture.fileChannels, 3);
+    const unsigned char expected[] = {0,   0, 255, 255, 255, 255, 255, 255,
+                                      255, 0, 0,   255, 0,   255, 0,   255};
+    EXPECT_EQ(std::vector<unsigned char>(expected, expected + 16), readTexture(texture));
 }
 
 TEST_F(TextureTest, SixteenBitImageIsReducedToEightBits) {

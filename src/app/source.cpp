@@ -62,6 +62,7 @@ static bool failStartup(const char* message) {
     if (window)
         glfwDestroyWindow(window);
     window = nullptr;
+    releaseTransitionBackground();
     glfwTerminate();
     YSE::System().close();
     return false;
@@ -96,14 +97,12 @@ void windowIconifyCallback(GLFWwindow*, int iconified) {
         pauseThePlayAhead();
 }
 
-// The first draw of a screen full of text costs the driver some 40 ms more than later ones, which
-// fell in the frame that opened the game-over screen. A full table drawn once here, before the
-// first frame, and cleared, pays that at start-up.
-static void drawAFullTableOnce() {
-    ScoreTable rows;
-    rows.fill(ScoreEntry{"MMM", 999999999});
+// The driver compiles the text shader to machine code at its first draw, some 20 ms that fell in
+// the first frame of the game-over screen. One line of text drawn here, before the first frame,
+// and cleared, pays that at start-up. A whole table drawn here cost 30 to 50 ms more and left
+// that frame no shorter.
+static void drawTextOnce() {
     Text text("", 0.4f, 0.4f);
-    drawScoreRows(text, rows, 13, 0);
     drawScoresTitle(text);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -112,9 +111,11 @@ bool init() {
     keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
         return failStartup("GLFW did not initialize correctly");
-    // The sound files are decoded, and the sound device looked for, while the window and the
-    // drawing resources are made. A device not ready by the first frame is taken when it is.
+    // The sound files and the transition's background are decoded, and the sound device looked
+    // for, while the window and the drawing resources are made. A device not ready by the first
+    // frame is taken when it is.
     prepareSoundBank();
+    startDecodingTransitionBackground();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -139,7 +140,7 @@ bool init() {
     loadGlyphSet();
     setUpRectangleMesh();
     loadTransitionBackground();
-    drawAFullTableOnce();
+    drawTextOnce();
 
     glfwSetKeyCallback(window, keyCallback);
     glfwSetMouseButtonCallback(window, mouseButtonCallback);

@@ -1,34 +1,13 @@
 #include "render/texture.h"
 
+#include "render/decodedimage.h"
 #include "render/glcall.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
+Texture::Texture(const std::string& path) : Texture(path, DecodedImage::load(path)) {}
 
-#include <cstddef>
-
-namespace {
-
-bool anyAlphaBelowOpaque(const unsigned char* pixels, int width, int height) {
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t i = 0; i < count; i++) {
-        if (pixels[4 * i + 3] != 255)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-Texture::Texture(const std::string& path) : filePath(path) {
-    stbi_set_flip_vertically_on_load(1);
-    localBuffer = stbi_load(path.c_str(), &width, &height, &fileChannels, 4);
-    if (!localBuffer) {
-        width = 0;
-        height = 0;
-    }
-
+Texture::Texture(const std::string& path, DecodedImage image)
+    : filePath(path), localBuffer(image.pixels), width(image.width), height(image.height),
+      fileChannels(image.fileChannels) {
     guardedGLCall(glGenTextures(1, &rendererID));
     guardedGLCall(glBindTexture(GL_TEXTURE_2D, rendererID));
     guardedGLCall(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
@@ -39,11 +18,8 @@ Texture::Texture(const std::string& path) : filePath(path) {
                                GL_UNSIGNED_BYTE, localBuffer));
     guardedGLCall(glBindTexture(GL_TEXTURE_2D, rendererID));
 
-    if (localBuffer) {
-        translucent = anyAlphaBelowOpaque(localBuffer, width, height);
-        stbi_image_free(localBuffer);
-        localBuffer = nullptr;
-    }
+    translucent = image.translucent();
+    localBuffer = nullptr;
 
     guardedGLCall(glEnable(GL_BLEND));
     guardedGLCall(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));

@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
+class DecodedImage;
+
 class Texture {
   public:
     explicit Texture(const std::string& path);
+    // Uploads an image already decoded from `path`, on another thread perhaps.
+    Texture(const std::string& path, DecodedImage image);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;

@@ -1,8 +1,10 @@
 #include "scenes/betweenplanets.h"
 
 #include "app/globals.h"
+#include "app/platform.h"
 #include "app/registry.h"
 #include "audio/soundbank.h"
+#include "render/decodedimage.h"
 #include "render/guiimage.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
@@ -12,15 +14,33 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <utility>
 
+static const char* const backgroundPath = "../assets/betweenPlanetsBG.png";
 static Texture* sharedBackground = nullptr;
+static DecodedImage decodedBackground;
+static std::thread backgroundDecoding;
+
+void startDecodingTransitionBackground() {
+    if (!sharedBackground && !backgroundDecoding.joinable())
+        backgroundDecoding =
+            startWork([] { decodedBackground = DecodedImage::load(backgroundPath); });
+}
 
 void loadTransitionBackground() {
-    if (!sharedBackground)
-        sharedBackground = new Texture("../assets/betweenPlanetsBG.png");
+    if (sharedBackground)
+        return;
+    if (backgroundDecoding.joinable())
+        backgroundDecoding.join();
+    else if (!decodedBackground.pixels)
+        decodedBackground = DecodedImage::load(backgroundPath);
+    sharedBackground = new Texture(backgroundPath, std::move(decodedBackground));
 }
 
 void releaseTransitionBackground() {
+    if (backgroundDecoding.joinable())
+        backgroundDecoding.join();
     delete sharedBackground;
     sharedBackground = nullptr;
 }

@@ -23,7 +23,9 @@ class BetweenPlanets : public FlowControl {
 };
 
 // The transition's full-screen background, decoded once for the run: decoding it again at every
-// cleared maze froze the picture for a moment. Start-up loads it ahead of need, shutdown
-// releases it; a scene built without it loads it first.
+// cleared maze froze the picture for a moment. Start-up decodes it on a thread of its own while
+// the window opens and loads it ahead of need, shutdown releases it; a scene built without it
+// loads it first.
+void startDecodingTransitionBackground();
 void loadTransitionBackground();
 void releaseTransitionBackground();

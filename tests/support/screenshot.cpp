@@ -4,7 +4,7 @@
 
 Screenshot::Screenshot(const std::string& path) {
     int channels = 0;
-    stbi_set_flip_vertically_on_load(0);
+    stbi_set_flip_vertically_on_load_thread(0);
     unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
     if (!data) {
         width = height = 0;
