@@ -99,8 +99,8 @@ void windowIconifyCallback(GLFWwindow*, int iconified) {
 
 // The driver compiles the text shader to machine code at its first draw, some 20 ms that fell in
 // the first frame of the game-over screen. One line of text drawn here, before the first frame,
-// and cleared, pays that at start-up. A whole table drawn here cost 30 to 50 ms more and left
-// that frame no shorter.
+// and cleared, pays that at start-up: 13 to 19 ms. A whole table drawn here took 37 to 51 ms and
+// left that frame no shorter.
 static void drawTextOnce() {
     Text text("", 0.4f, 0.4f);
     drawScoresTitle(text);

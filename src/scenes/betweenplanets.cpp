@@ -33,7 +33,7 @@ void loadTransitionBackground() {
         return;
     if (backgroundDecoding.joinable())
         backgroundDecoding.join();
-    else if (!decodedBackground.pixels)
+    else
         decodedBackground = DecodedImage::load(backgroundPath);
     sharedBackground = new Texture(backgroundPath, std::move(decodedBackground));
 }
