@@ -11,9 +11,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,6 +26,16 @@ using namespace std::chrono_literals;
 
 double secondsSince(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+int threadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    }
+    return -1;
 }
 
 // A stand-in device whose opening hangs until the test lets it go; then it opens the silent
@@ -69,6 +82,7 @@ class HangingDevice {
 
 TEST(DeviceOpenerTest, HangingOpenHoldsUpNeitherTakeNorStop) {
     HangingDevice device;
+    const int threadsBefore = threadsOfThisProcess();
     auto opener = std::make_unique<DeviceOpener>();
     opener->start(device.attempt());
     ASSERT_TRUE(device.waitUntilEntered());
@@ -99,8 +113,14 @@ TEST(DeviceOpenerTest, HangingOpenHoldsUpNeitherTakeNorStop) {
     EXPECT_GE(stopped, 0.4) << "stop did not wait for the open at all";
     EXPECT_LE(stopped, 1.5) << "stop waited for the hanging open";
     // The thread left behind ends on its own, and the device it opens is not taken by anyone.
+    // It closes that device after the open returns: the test waits for its end, since OpenAL
+    // called by it after the process's exit handlers have run aborts the test program.
     EXPECT_TRUE(device.letGo());
     EXPECT_FALSE(into.isOpen());
+    const Clock::time_point letGo = Clock::now();
+    while (threadsOfThisProcess() > threadsBefore && secondsSince(letGo) < 5.0)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_LE(threadsOfThisProcess(), threadsBefore) << "the thread left behind did not end";
 }
 
 // The first tries fail; the opener tries again every half second and takes the first device
