@@ -4,6 +4,7 @@
 
 #include "audio/deviceopener.h"
 #include "audio/yse.h"
+#include "gameprocess.h"
 #include "scratchtree.h"
 #include "soundlistener.h"
 
@@ -11,10 +12,10 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,7 +30,7 @@ double secondsSince(Clock::time_point from) {
 }
 
 int threadsOfThisProcess() {
-    std::ifstream status("/proc/self/status");
+    std::istringstream status(ScratchTree::readFile("/proc/self/status"));
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("Threads:", 0) == 0)
@@ -117,10 +118,8 @@ TEST(DeviceOpenerTest, HangingOpenHoldsUpNeitherTakeNorStop) {
     // called by it after the process's exit handlers have run aborts the test program.
     EXPECT_TRUE(device.letGo());
     EXPECT_FALSE(into.isOpen());
-    const Clock::time_point letGo = Clock::now();
-    while (threadsOfThisProcess() > threadsBefore && secondsSince(letGo) < 5.0)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_LE(threadsOfThisProcess(), threadsBefore) << "the thread left behind did not end";
+    EXPECT_TRUE(waitUntil([&] { return threadsOfThisProcess() <= threadsBefore; }, 5s))
+        << "the thread left behind did not end";
 }
 
 // The first tries fail; the opener tries again every half second and takes the first device
