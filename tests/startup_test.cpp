@@ -1,3 +1,4 @@
+#include "gameprocess.h"
 #include "gldriver.h"
 #include "scratchtree.h"
 
@@ -10,6 +11,7 @@
 #include "render/shader.h"
 #include "render/texturedquad.h"
 #include "scenes/gameplaymenu.h"
+#include "scenes/losescreen.h"
 #include "scenes/startupmenu.h"
 #include "text/glyphset.h"
 #include "world/rectanglemesh.h"
@@ -18,11 +20,24 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define STARTUP_UNDER_ASAN 1
+#endif
 
 namespace {
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // The game's own start-up and shutdown, run in this process on a scratch copy of its files.
 TEST(Startup, BuildsTheTablesAndStateAndShutsDownInOrder) {
@@ -73,6 +88,42 @@ TEST(Startup, BuildsTheTablesAndStateAndShutsDownInOrder) {
     EXPECT_EQ(quadShader, nullptr);
     EXPECT_EQ(textShader, nullptr);
     EXPECT_EQ(glyphTextures[static_cast<unsigned char>('A')], nullptr);
+}
+
+// The driver records a score table's glyph draws in some 17 MB of heap that no screen before
+// it needs. Start-up takes that room and has its pages touched, so the first frame of the
+// game-over screen does not wait for fresh pages from the system, which costs 10 to 25 ms on a
+// machine whose page faults are slow.
+TEST(Startup, LeavesTouchedHeapRoomForTheFirstScoreTable) {
+#ifdef STARTUP_UNDER_ASAN
+    GTEST_SKIP() << "the address checker's allocator keeps a heap of its own";
+#endif
+    ScratchTree tree;
+    tree.enter();
+    keepGLDriverLoaded();
+    setenv("VANTREL_AUDIO", "silent", 1);
+    testing::internal::CaptureStdout();
+    const bool started = init();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(waitUntil([] { return mallinfo2().fordblks >= 24u << 20; },
+                          std::chrono::seconds(10)))
+        << "the room was not given to the heap: " << (mallinfo2().fordblks >> 20) << " MB free";
+
+    std::ostringstream titleStream;
+    runFrame(0, titleStream, nullptr);
+    score = 100;
+    scenes[2] = new LoseScreen();
+    setActiveScene(2);
+    const long before = minorFaults();
+    runFrame(1, titleStream, nullptr);
+    glFinish();
+    const long faults = minorFaults() - before;
+    EXPECT_LT(faults, 256) << "fresh pages in the first frame of the game-over screen";
+
+    testing::internal::CaptureStdout();
+    shutdown();
+    testing::internal::GetCapturedStdout();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/flowcontrol.h"
 #include "app/framepacer.h"
 #include "app/globals.h"
+#include "app/heapreserve.h"
 #include "app/platform.h"
 #include "app/registry.h"
 #include "audio/audiocontroller.h"
@@ -33,6 +34,7 @@
 namespace fs = std::filesystem;
 
 static unsigned int lastFrameTimeMs = 0;
+static HeapReserve* drawingMemory = nullptr;
 
 static bool hasGameFolders(const fs::path& dir) {
     std::error_code error;
@@ -71,11 +73,11 @@ static bool failStartup(const char* message) {
 // Decoded images and full-screen textures (8 MB each) get pages of their own and give them back
 // when freed. Left to glibc, the first such free raises the mapping threshold, later ones land
 // in the heap, and the holes they leave let resident memory creep up with every transition. The
-// heap still keeps up to 16 MB free at its top, about what glibc's own rule would leave, so that
-// the driver's buffers for a frame of many draws do not grow and shrink it in every frame.
+// heap keeps up to 64 MB free at its top, so that the room taken for the driver's busiest
+// frames stays and the driver's buffers do not grow and shrink it in every frame.
 static void keepLargeBlocksMapped() {
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
 // A player who switches to another window must not lose lives meanwhile, also when that happens
@@ -156,6 +158,11 @@ bool init() {
 
     YSE::System().init();
     buildSoundBank();
+    // llvmpipe records a frame's draws in the heap, and a score table's 280 glyph draws, each
+    // with a texture of its own, take some 17 MB more than any screen before. Taken from the
+    // system in the first such frame, those pages cost it 10 to 25 ms where page faults are slow
+    // (about 12 us each in a virtual machine).
+    drawingMemory = new HeapReserve(32 * 1024 * 1024);
     return true;
 }
 
@@ -205,6 +212,8 @@ void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePac
 }
 
 void shutdown() {
+    delete drawingMemory;
+    drawingMemory = nullptr;
     releaseTexturedQuad();
     releaseRectangleMesh();
     deleteGlyphTextures();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <thread>
+
+// Room taken into the heap ahead of need: its pages are touched on a thread of the lowest
+// priority and then given back to the heap, which keeps them as long as its trim threshold is
+// above the room. Whatever later takes memory from that room finds it resident and does not
+// wait for fresh pages from the system. The browser keeps no such room.
+class HeapReserve {
+  public:
+    explicit HeapReserve(size_t bytes);
+    // Stops touching, gives back what is left and waits for the thread.
+    ~HeapReserve();
+    HeapReserve(const HeapReserve&) = delete;
+    HeapReserve& operator=(const HeapReserve&) = delete;
+
+  private:
+    std::atomic<bool> stopping{false};
+    std::thread toucher;
+};
