@@ -41,6 +41,7 @@
 #include <malloc.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,14 @@ double processCpuMilliseconds() {
 
 double threadCpuMilliseconds() {
     return cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Pages the process has been given since it started: each a fault, and a slow one where fresh
+// pages come from a virtual machine's host.
+long minorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // Wall-clock time, the CPU time of the whole process (the game's thread and the driver's
@@ -572,35 +581,42 @@ class PlayedGame {
         return done();
     }
 
-    // Frame number, the screens at its start and its end, its length in ms and the CPU time
-    // of the game's thread in it, which a machine busy with other work stretches far less.
+    // Frame number, the screens at its start and its end, its length in ms, the CPU time of
+    // the game's thread in it, which a machine busy with other work stretches far less, and
+    // the fresh pages the process took in it.
     struct Frame {
         int number;
         int from, to;
         double ms;
         double threadMs;
+        long pageFaults;
     };
     std::vector<Frame> log;
 
   private:
     void frame() {
         const int from = activeScenes.front();
-        if (log.empty())
+        if (log.empty()) {
             lastFrameEnd = threadCpuMilliseconds();
+            lastFrameFaults = minorPageFaults();
+        }
         runFrame(frameIndex++, titleStream, &pacer);
         if (!log.empty())
             log.back().ms = std::chrono::duration<double, std::milli>(swapAt - lastSwap).count();
         // Since the last frame's end, so that events handled between frames count too.
         const double threadEnd = threadCpuMilliseconds();
+        const long faults = minorPageFaults();
         log.push_back({static_cast<int>(log.size()), from, activeScenes.front(), 0.0,
-                       threadEnd - lastFrameEnd});
+                       threadEnd - lastFrameEnd, faults - lastFrameFaults});
         lastSwap = swapAt;
         lastFrameEnd = threadEnd;
+        lastFrameFaults = faults;
     }
 
     Clock::time_point swapAt;
     Clock::time_point lastSwap;
     double lastFrameEnd = 0.0;
+    long lastFrameFaults = 0;
     FramePacer pacer;
 };
 
@@ -623,7 +639,7 @@ void typeKey(int key) {
 // The game's frames from the title through three mazes (two cleared), the game over with a name
 // typed into the table, the title, the high-score table and back, held to a 60 Hz refresh rate
 // by the game's own pacer. The frames of the first second are start-up and left out. Every
-// frame goes to the standard error stream as "frame NUMBER MS THREAD_CPU_MS FROM>TO", its
+// frame goes to the standard error stream as "frame NUMBER MS THREAD_CPU_MS PAGE_FAULTS FROM>TO", its
 // screens at the start and at the end of its update.
 void wholeGame(benchmark::State& state) {
     constexpr int refreshRateHz = 60;
@@ -670,9 +686,11 @@ void wholeGame(benchmark::State& state) {
         std::vector<double> lengths;
         const PlayedGame::Frame* longest = nullptr;
         const PlayedGame::Frame* busiest = nullptr;
+        const PlayedGame::Frame* hungriest = nullptr;
         for (const PlayedGame::Frame& frame : game.log) {
             std::cerr << "frame " << frame.number << " " << frame.ms << " " << frame.threadMs << " "
-                      << screenNames[frame.from] << ">" << screenNames[frame.to] << "\n";
+                      << frame.pageFaults << " " << screenNames[frame.from] << ">"
+                      << screenNames[frame.to] << "\n";
             if (frame.number < startUpFrames)
                 continue;
             lengths.push_back(frame.ms);
@@ -680,6 +698,8 @@ void wholeGame(benchmark::State& state) {
                 longest = &frame;
             if (!busiest || frame.threadMs > busiest->threadMs)
                 busiest = &frame;
+            if (!hungriest || frame.pageFaults > hungriest->pageFaults)
+                hungriest = &frame;
         }
         const double p99 = percentile(lengths, 0.99);
         const auto atP99 = std::find_if(game.log.begin() + startUpFrames, game.log.end(),
@@ -692,6 +712,8 @@ void wholeGame(benchmark::State& state) {
         state.counters["longest_to"] = longest->to;
         state.counters["most_thread_cpu_ms"] = busiest->threadMs;
         state.counters["most_thread_cpu_frame"] = busiest->number;
+        state.counters["most_page_faults"] = static_cast<double>(hungriest->pageFaults);
+        state.counters["most_page_faults_frame"] = hungriest->number;
         state.counters["p99_ms"] = p99;
         state.counters["p99_frame"] = atP99->number;
         state.counters["p99_from"] = atP99->from;

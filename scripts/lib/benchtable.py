@@ -161,6 +161,8 @@ def whole_game_rows(run):
             "", "", "", "", f"refresh period {ms(period)}"),
         row("whole game: most CPU time of the game's thread in a frame",
             ms(run["most_thread_cpu_ms"]), f"frame {int(run['most_thread_cpu_frame'])}"),
+        row("whole game: most fresh pages (page faults) taken in a frame",
+            f"{int(run['most_page_faults'])}", f"frame {int(run['most_page_faults_frame'])}"),
     ]
 
 
