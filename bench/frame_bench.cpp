@@ -528,7 +528,24 @@ bool clearMaze() {
     return false;
 }
 
+// Start-up takes 32 MB of room for the driver into the heap and touches it on an idle thread;
+// this waits, at most 10 s, until that room is back in the heap, free and resident.
+bool heapRoomInPlace() {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (mallinfo2().fordblks < (24u << 20)) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 void clearedMazes(benchmark::State& state) {
+    // Growth from here on is the mazes' own.
+    if (!heapRoomInPlace()) {
+        state.SkipWithError("start-up's room in the heap was not in place after 10 s");
+        return;
+    }
     for (auto _ : state) {
         score = 0;
         firstMaze.enter();
