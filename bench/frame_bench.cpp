@@ -656,8 +656,8 @@ void typeKey(int key) {
 // The game's frames from the title through three mazes (two cleared), the game over with a name
 // typed into the table, the title, the high-score table and back, held to a 60 Hz refresh rate
 // by the game's own pacer. The frames of the first second are start-up and left out. Every
-// frame goes to the standard error stream as "frame NUMBER MS THREAD_CPU_MS PAGE_FAULTS FROM>TO", its
-// screens at the start and at the end of its update.
+// frame goes to the standard error stream as "frame NUMBER MS THREAD_CPU_MS PAGE_FAULTS
+// FROM>TO", its screens at the start and at the end of its update.
 void wholeGame(benchmark::State& state) {
     constexpr int refreshRateHz = 60;
     constexpr int startUpFrames = 60;

@@ -106,8 +106,8 @@ TEST(Startup, LeavesTouchedHeapRoomForTheFirstScoreTable) {
     const bool started = init();
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started);
-    ASSERT_TRUE(waitUntil([] { return mallinfo2().fordblks >= 24u << 20; },
-                          std::chrono::seconds(10)))
+    ASSERT_TRUE(
+        waitUntil([] { return mallinfo2().fordblks >= 24u << 20; }, std::chrono::seconds(10)))
         << "the room was not given to the heap: " << (mallinfo2().fordblks >> 20) << " MB free";
 
     std::ostringstream titleStream;
