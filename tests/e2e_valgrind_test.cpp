@@ -1,5 +1,6 @@
 #include "gameprocess.h"
 #include "gamewindow.h"
+#include "sanitizer.h"
 #include "scratchtree.h"
 #include "virtualscreen.h"
 
@@ -14,14 +15,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitizedBuild = true;
-#elif defined(__has_feature)
-constexpr bool sanitizedBuild = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitizedBuild = false;
-#endif
 
 constexpr int memcheckFailed = 99;
 
@@ -59,7 +52,7 @@ std::string findings(const std::string& log) {
 // A few seconds of the title screen under memcheck, then Escape: no invalid read or write and
 // nothing definitely lost in the game's code, from start-up through shutdown.
 TEST(GameUnderMemcheck, RunsAndShutsDownWithoutErrorsOrLostMemory) {
-    if (sanitizedBuild)
+    if (addressSanitized)
         GTEST_SKIP() << "a sanitized game cannot run under valgrind";
     VirtualScreen screen(1920, 1080);
     ASSERT_TRUE(screen.ready());

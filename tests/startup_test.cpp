@@ -1,5 +1,6 @@
 #include "gameprocess.h"
 #include "gldriver.h"
+#include "sanitizer.h"
 #include "scratchtree.h"
 
 #include "app/globals.h"
@@ -26,10 +27,6 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define STARTUP_UNDER_ASAN 1
-#endif
 
 namespace {
 
@@ -95,9 +92,8 @@ TEST(Startup, BuildsTheTablesAndStateAndShutsDownInOrder) {
 // game-over screen does not wait for fresh pages from the system, which costs 10 to 25 ms on a
 // machine whose page faults are slow.
 TEST(Startup, LeavesTouchedHeapRoomForTheFirstScoreTable) {
-#ifdef STARTUP_UNDER_ASAN
-    GTEST_SKIP() << "the address checker's allocator keeps a heap of its own";
-#endif
+    if (addressSanitized)
+        GTEST_SKIP() << "the address checker's allocator keeps a heap of its own";
     ScratchTree tree;
     tree.enter();
     keepGLDriverLoaded();

@@ -1,18 +1,12 @@
 #include "gldriver.h"
 
+#include "sanitizer.h"
+
 #include <dlfcn.h>
 
 namespace {
 
 const char* const driverLibraries[] = {"libGLX_mesa.so.0", VANTREL_DRI_DIR "/swrast_dri.so"};
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool leakChecked = true;
-#elif defined(__has_feature)
-constexpr bool leakChecked = __has_feature(address_sanitizer);
-#else
-constexpr bool leakChecked = false;
-#endif
 
 } // namespace
 
@@ -27,7 +21,7 @@ void keepGLDriverLoaded() {
 
 std::string glDriverPreload() {
     std::string list;
-    if (!leakChecked)
+    if (!addressSanitized)
         return list;
     keepGLDriverLoaded();
     for (const char* library : driverLibraries) {
