@@ -4,6 +4,7 @@
 #include "scratchtree.h"
 
 #include "app/globals.h"
+#include "app/heapreserve.h"
 #include "app/registry.h"
 #include "app/source.h"
 #include "audio/audiocontroller.h"
@@ -27,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,16 +38,21 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
-// The game's own start-up and shutdown, run in this process on a scratch copy of its files.
-TEST(Startup, BuildsTheTablesAndStateAndShutsDownInOrder) {
-    ScratchTree tree;
+// The game's own start-up, run in this process on a scratch copy of its files, without sound.
+bool startIn(ScratchTree& tree) {
     tree.enter();
     keepGLDriverLoaded();
     setenv("VANTREL_AUDIO", "silent", 1);
     testing::internal::CaptureStdout();
     const bool started = init();
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(started);
+    return started;
+}
+
+// The game's own start-up and shutdown.
+TEST(Startup, BuildsTheTablesAndStateAndShutsDownInOrder) {
+    ScratchTree tree;
+    ASSERT_TRUE(startIn(tree));
 
     ASSERT_EQ(scenes.size(), 5u);
     EXPECT_NE(dynamic_cast<StartupMenu*>(scenes[0]), nullptr);
@@ -95,13 +102,7 @@ TEST(Startup, LeavesTouchedHeapRoomForTheFirstScoreTable) {
     if (addressSanitized)
         GTEST_SKIP() << "the address checker's allocator keeps a heap of its own";
     ScratchTree tree;
-    tree.enter();
-    keepGLDriverLoaded();
-    setenv("VANTREL_AUDIO", "silent", 1);
-    testing::internal::CaptureStdout();
-    const bool started = init();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startIn(tree));
     ASSERT_TRUE(
         waitUntil([] { return mallinfo2().fordblks >= 24u << 20; }, std::chrono::seconds(10)))
         << "the room was not given to the heap: " << (mallinfo2().fordblks >> 20) << " MB free";
@@ -120,6 +121,17 @@ TEST(Startup, LeavesTouchedHeapRoomForTheFirstScoreTable) {
     testing::internal::CaptureStdout();
     shutdown();
     testing::internal::GetCapturedStdout();
+}
+
+// Shutdown deletes the room's reserve at once when the player quits early; it must not wait
+// until every page of the room is touched.
+TEST(HeapReserve, DestroyedAtOnceStopsTouchingItsRoom) {
+    constexpr size_t bytes = 256u << 20;
+    const long pages = static_cast<long>(bytes) / sysconf(_SC_PAGESIZE);
+    const long before = minorFaults();
+    { HeapReserve reserve(bytes); }
+    // Half, not none: the address checker's build pages in the room's shadow as well.
+    EXPECT_LT(minorFaults() - before, pages / 2);
 }
 
 } // namespace
