@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -294,6 +295,32 @@ INSTANTIATE_TEST_SUITE_P(Each, Killed, testing::ValuesIn(killTimings()),
                              return testName(std::string(info.param.kill.label) + "_" +
                                              std::to_string(info.param.otherStartsAfter));
                          });
+
+// A save in place killed after its write and before its cut leaves the rest of a longer old
+// table after the new one. Where that rest begins with digits, they must not run into the last
+// score: the table reads as the new one, every score as it was saved.
+TEST_F(SharedTable, AnInPlaceSaveKilledBeforeItsCutChangesNoScore) {
+    const std::string longer = records("OLD 5", scoreTableSize - 1) + "L -100000000";
+    writeTable(longer);
+    lockFolder();
+    const ScoreEntry record{"NEW", 9};
+    ScoreTable expected;
+    expected.fill({"OLD", 5});
+    expected[scoreTableSize - 1] = {"L", -100000000};
+    placeScore(expected, record);
+    const std::string saved = formatScores(expected);
+    ASSERT_LT(saved.size(), longer.size());
+    ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(longer[saved.size()])));
+
+    pid_t killed = startAsPlayer({}, [&] {
+        dieAt = "ftruncate";
+        dieAtCall = 1;
+        return saveScore(record);
+    });
+    EXPECT_EQ(exitCode(killed), 128 + SIGKILL) << "the save did not reach its cut";
+    EXPECT_EQ(fs::file_size(table()), longer.size());
+    EXPECT_EQ(load().output, saved);
+}
 
 void makeSocket(const fs::path& path) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
