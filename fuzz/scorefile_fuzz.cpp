@@ -6,7 +6,7 @@
 // the table must read back as the same table.
 #include "scratchfile.h"
 
-#include "scenes/scorefile.h"
+#include "scenes/scoretable.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,16 +1,59 @@
+#include "playerprocess.h"
 #include "scratchtree.h"
 
 #include "scenes/scorefile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The step a save run as the player dies at: the system call's name and which call of it.
+const char* dieAt = nullptr;
+int dieAtCall = 0;
+
+void reached(const char* step) {
+    if (dieAt && std::strcmp(dieAt, step) == 0 && --dieAtCall == 0)
+        raise(SIGKILL);
+}
+
+template <typename Function> Function real(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// Stand-ins for the calls that mark a save's steps; they pass on to the C library's own.
+extern "C" int flock(int fd, int operation) noexcept {
+    reached("flock");
+    return real<int (*)(int, int)>("flock")(fd, operation);
+}
+
+extern "C" int fsync(int fd) {
+    reached("fsync");
+    return real<int (*)(int)>("fsync")(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    reached("rename");
+    return real<int (*)(const char*, const char*)>("rename")(from, to);
+}
 
 namespace {
 
@@ -93,3 +136,129 @@ TEST(ScoreFileUnderKill, EveryKillLeavesAWholeTable) {
     ASSERT_TRUE(saveScore({"END", next}));
     EXPECT_EQ(ScratchTree::readFile(file).rfind("END " + std::to_string(next), 0), 0u);
 }
+
+namespace {
+
+struct FirstSaveKill {
+    const char* label;
+    const char* step;
+};
+
+const FirstSaveKill firstSaveKills[] = {
+    {"waiting for the lock", "flock"},
+    {"with its own file written", "fsync"},
+    {"at the swap", "rename"},
+};
+
+void PrintTo(const FirstSaveKill& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class PlayersFirstSave : public ::testing::Test {
+  protected:
+    // An installed game: the shared table and its folder closed to the player, who has a data
+    // folder of their own and no table in it yet.
+    void SetUp() override {
+        tree.enter();
+        chmod(tree.root().c_str(), 0755);
+        chmod(tree.runDir().c_str(), 0755);
+        ScratchTree::writeFile(sharedTable(), sharedText);
+        chmod(sharedTable().c_str(), 0444);
+        chmod(tree.assets().c_str(), 0555);
+        fs::create_directory(dataHome());
+        ASSERT_EQ(chown(dataHome().c_str(), playerId, playerId), 0);
+    }
+
+    void TearDown() override { chmod(tree.assets().c_str(), 0755); }
+
+    fs::path sharedTable() const { return tree.assets() / "scores.txt"; }
+    fs::path dataHome() const { return tree.root() / "data"; }
+    fs::path ownFolder() const { return dataHome() / "vantrel"; }
+    Environment env() const { return {{"XDG_DATA_HOME", dataHome().string()}}; }
+
+    // The table the player's game shows, in the file's text.
+    std::string shown() {
+        return asPlayer(tree.root(), env(),
+                        [] {
+                            ScoreTable table;
+                            loadScores(table);
+                            std::cout << formatScores(table);
+                            return true;
+                        })
+            .output;
+    }
+
+    // What the player's folder holds besides their table.
+    std::vector<std::string> leftInOwnFolder() const {
+        std::vector<std::string> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(ownFolder()))
+            if (entry.path().filename().string().rfind("scores.txt.tmp", 0) == 0)
+                left.push_back(entry.path().filename());
+        return left;
+    }
+
+    const std::string sharedText = "BOB 500";
+    ScratchTree tree;
+};
+
+class FirstOwnSaveUnderKill : public PlayersFirstSave,
+                              public ::testing::WithParamInterface<FirstSaveKill> {};
+
+// A player's first save killed at any of its steps leaves the table they were shown: the shared
+// one, whose records the next save starts from, never an empty table of their own.
+TEST_P(FirstOwnSaveUnderKill, LeavesTheSharedTableShown) {
+    const std::string before = shown();
+    ScoreTable table;
+    std::istringstream in(sharedText);
+    loadScores(table, in);
+    ASSERT_EQ(before, formatScores(table));
+
+    pid_t killed = startAsPlayer(env(), [step = GetParam().step] {
+        dieAt = step;
+        dieAtCall = 1;
+        return saveScore({"NEW", 9});
+    });
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the save did not reach its step";
+
+    EXPECT_EQ(shown(), before);
+    EXPECT_FALSE(fs::exists(ownFolder() / "scores.txt"));
+
+    PlayerResult next = asPlayer(tree.root(), env(), [] { return saveScore({"TWO", 7}); });
+    EXPECT_TRUE(next.done) << next.errors;
+    placeScore(table, {"TWO", 7});
+    EXPECT_EQ(ScratchTree::readFile(ownFolder() / "scores.txt"), formatScores(table));
+    EXPECT_EQ(shown(), formatScores(table));
+    EXPECT_EQ(leftInOwnFolder(), std::vector<std::string>{}) << "a killed save's file stayed";
+    EXPECT_EQ(ScratchTree::readFile(sharedTable()), sharedText);
+}
+
+// An empty table of the player's own, as a first save killed in an older version left, is no
+// table: the shared one is shown and the next save starts from it.
+TEST_F(PlayersFirstSave, AnEmptyTableOfTheirOwnReadsAsNone) {
+    fs::create_directory(ownFolder());
+    ScratchTree::writeFile(ownFolder() / "scores.txt", "");
+    ASSERT_EQ(chown(ownFolder().c_str(), playerId, playerId), 0);
+    ASSERT_EQ(chown((ownFolder() / "scores.txt").c_str(), playerId, playerId), 0);
+    ScoreTable table;
+    std::istringstream in(sharedText);
+    loadScores(table, in);
+    EXPECT_EQ(shown(), formatScores(table));
+
+    PlayerResult saved = asPlayer(tree.root(), env(), [] { return saveScore({"TWO", 7}); });
+    EXPECT_TRUE(saved.done) << saved.errors;
+    placeScore(table, {"TWO", 7});
+    EXPECT_EQ(ScratchTree::readFile(ownFolder() / "scores.txt"), formatScores(table));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, FirstOwnSaveUnderKill, testing::ValuesIn(firstSaveKills),
+                         [](const testing::TestParamInfo<FirstSaveKill>& info) {
+                             std::string name = info.param.label;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');
+                             return name;
+                         });
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// Errors of the game's own, beside the system's.
+enum class FileError {
+    notRegular = 1,
+    lockedByAnother,
+};
+
+std::error_code make_error_code(FileError error);
+
+namespace std {
+template <> struct is_error_code_enum<FileError> : true_type {};
+} // namespace std
+
+// Why a step on a file failed: the file and the error; none where the step succeeded.
+struct FileFault {
+    std::filesystem::path path;
+    std::error_code error;
+    // What was being done, where the step was not on the file the line is about.
+    const char* doing = nullptr;
+
+    // The error number `errno` holds now, on `path`.
+    static FileFault ofErrno(const std::filesystem::path& path);
+    static FileFault of(const std::filesystem::path& path, int error);
+
+    explicit operator bool() const { return static_cast<bool>(error); }
+    // The cause, as a line about `shown` tells it: a path is named where it is another file.
+    std::string cause(const std::filesystem::path& shown) const;
+};

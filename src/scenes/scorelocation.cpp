@@ -1,0 +1,49 @@
+#include "scenes/scorelocation.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+const char* const scoreFilePath = "../assets/scores.txt";
+
+static bool writable(const fs::path& path) {
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The shared table serves wherever it or its folder can be written. A missing folder leaves it
+// in charge too, so that the save reports what is wrong with the game's own files.
+static bool sharedTableServes() {
+    const fs::path shared = scoreFilePath;
+    return writable(shared) || writable(shared.parent_path()) || errno == ENOENT;
+}
+
+static fs::path dataFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && dataHome[0] == '/')
+        return fs::path(dataHome) / "vantrel";
+    if (home && home[0] == '/')
+        return fs::path(home) / ".local" / "share" / "vantrel";
+    return {};
+}
+
+// An empty table is one no save has finished: a game never writes one.
+static bool holdsAnything(const fs::path& table) {
+    std::error_code error;
+    const auto size = fs::file_size(table, error);
+    return error ? fs::exists(table, error) : size > 0;
+}
+
+ScoreLocation::ScoreLocation()
+    : ownFolder(dataFolder()), tableFile(scoreFilePath), shownFile(scoreFilePath) {
+    if (ownFolder.empty() || sharedTableServes())
+        return;
+    tableFile = ownFolder / "scores.txt";
+    seedFile = scoreFilePath;
+    if (holdsAnything(tableFile))
+        shownFile = tableFile;
+}
