@@ -60,7 +60,7 @@ static FileFault keepDamaged(const ScoreLocation& location, const FileUpdate& up
 // A player's own table starts from the table they have been shown until now.
 static std::string seedText(const ScoreLocation& location) {
     std::string seed;
-    if (!location.seed().empty())
+    if (location.isPlayersOwn())
         FileUpdate::readUnlocked(location.seed(), seed, largestScoreFile);
     return seed;
 }
@@ -70,8 +70,8 @@ static FileFault saveTo(const ScoreLocation& location, const ScoreEntry& record)
     // shared table is there already or, missing, reads as an empty one does.
     FileUpdate update;
     if (FileFault fault =
-            update.begin(location.table(), location.seed().empty() ? FileUpdate::Lock::onTheFile
-                                                                   : FileUpdate::Lock::beside))
+            update.begin(location.table(), location.isPlayersOwn() ? FileUpdate::Lock::beside
+                                                                   : FileUpdate::Lock::onTheFile))
         return fault;
     std::string text;
     if (FileFault fault = update.read(text, largestScoreFile))
@@ -91,7 +91,7 @@ bool saveScore(const ScoreEntry& record) {
     const fs::path& path = location.table();
     FileFault fault;
     std::error_code error;
-    if (!location.seed().empty() && !fs::create_directories(path.parent_path(), error) && error)
+    if (location.isPlayersOwn() && !fs::create_directories(path.parent_path(), error) && error)
         fault = FileFault::of(path.parent_path(), error.value());
     else
         fault = saveTo(location, record);

@@ -18,6 +18,8 @@ class ScoreLocation {
 
     // The table saves write: the shared one or the player's own.
     const std::filesystem::path& table() const { return tableFile; }
+    // Whether saves write the player's own table, not the shared one.
+    bool isPlayersOwn() const { return !seedFile.empty(); }
     // The table a player's own starts from while it has no records; empty for the shared one.
     const std::filesystem::path& seed() const { return seedFile; }
     // The table reads read: the player's own once it holds anything, else the shared one.
