@@ -253,6 +253,47 @@ TEST_F(PlayersFirstSave, AnEmptyTableOfTheirOwnReadsAsNone) {
     EXPECT_EQ(ScratchTree::readFile(ownFolder() / "scores.txt"), formatScores(table));
 }
 
+// Killed at any moment, a player's first save leaves no table of their own, so the shared one is
+// shown, or its whole table: never an empty one.
+TEST_F(PlayersFirstSave, AKillAtAnyMomentLeavesNoTableOrAWholeOne) {
+    const fs::path own = ownFolder() / "scores.txt";
+    const auto firstSave = [&] {
+        fs::remove(own);
+        return startAsPlayer(env(), [] { return saveScore({"NEW", 9}); });
+    };
+    const int timedSaves = 5;
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < timedSaves; n++)
+        ASSERT_GT(waitpid(firstSave(), nullptr, 0), 0);
+    const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start) /
+                          timedSaves;
+    ScoreTable table;
+    std::istringstream in(sharedText);
+    loadScores(table, in);
+    placeScore(table, {"NEW", 9});
+    const std::string saved = formatScores(table);
+
+    std::mt19937 generator(29);
+    // From the start of the process that saves to well past the end of its save.
+    std::uniform_int_distribution<long> microseconds(0, 2 * saveTime.count());
+    int sawNone = 0, sawSaved = 0;
+    for (int round = 0; round < 60; round++) {
+        pid_t writer = firstSave();
+        usleep(static_cast<useconds_t>(microseconds(generator)));
+        kill(writer, SIGKILL);
+        ASSERT_EQ(waitpid(writer, nullptr, 0), writer);
+        if (!fs::exists(own)) {
+            sawNone++;
+            continue;
+        }
+        ASSERT_EQ(ScratchTree::readFile(own), saved) << "round " << round;
+        sawSaved++;
+    }
+    EXPECT_GT(sawNone, 0);
+    EXPECT_GT(sawSaved, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, FirstOwnSaveUnderKill, testing::ValuesIn(firstSaveKills),
                          [](const testing::TestParamInfo<FirstSaveKill>& info) {
                              std::string name = info.param.label;
