@@ -528,13 +528,15 @@ bool clearMaze() {
     return false;
 }
 
-// Start-up takes 32 MB of room for the driver into the heap and touches it on an idle thread;
-// this waits, at most 10 s, until that room is back in the heap, free and resident.
+// Start-up takes room for the driver into the heap a few frames after the first and touches it
+// on an idle thread; this runs title frames, for at most 60 s, until that room is in place. A
+// pause after each frame leaves the thread the idle time a game held to the refresh rate has.
 bool heapRoomInPlace() {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (mallinfo2().fordblks < (24u << 20)) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!drawingMemoryInPlace()) {
         if (Clock::now() > deadline)
             return false;
+        gameFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
@@ -543,7 +545,7 @@ bool heapRoomInPlace() {
 void clearedMazes(benchmark::State& state) {
     // Growth from here on is the mazes' own.
     if (!heapRoomInPlace()) {
-        state.SkipWithError("start-up's room in the heap was not in place after 10 s");
+        state.SkipWithError("start-up's room in the heap was not in place after 60 s");
         return;
     }
     for (auto _ : state) {
@@ -579,8 +581,7 @@ class PlayedGame {
   public:
     explicit PlayedGame(int refreshRateHz)
         : pacer(
-              refreshRateHz,
-              [this] { return swapAt = Clock::now(); },
+              refreshRateHz, [this] { return swapAt = Clock::now(); },
               [this](Clock::time_point until) {
                   std::this_thread::sleep_until(until);
                   swapAt = Clock::now();

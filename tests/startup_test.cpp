@@ -94,26 +94,33 @@ TEST(Startup, BuildsTheTablesAndStateAndShutsDownInOrder) {
     EXPECT_EQ(glyphTextures[static_cast<unsigned char>('A')], nullptr);
 }
 
-// The driver records a score table's glyph draws in some 17 MB of heap that no screen before
-// it needs. Start-up takes that room and has its pages touched, so the first frame of the
-// game-over screen does not wait for fresh pages from the system, which costs 10 to 25 ms on a
-// machine whose page faults are slow.
+// The driver records a score table's glyph draws in more heap than any screen before it needs.
+// A few frames after the first, start-up takes that room and has its pages touched, so that the
+// first frame of the game-over screen does not wait for fresh pages from the system, which is
+// slow in a virtual machine.
 TEST(Startup, LeavesTouchedHeapRoomForTheFirstScoreTable) {
     if (addressSanitized)
         GTEST_SKIP() << "the address checker's allocator keeps a heap of its own";
     ScratchTree tree;
     ASSERT_TRUE(startIn(tree));
-    ASSERT_TRUE(
-        waitUntil([] { return mallinfo2().fordblks >= 24u << 20; }, std::chrono::seconds(10)))
+    std::ostringstream titleStream;
+    unsigned int frame = 0;
+    // The room's pages are touched at the lowest priority: on a busy machine that takes a while.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            runFrame(frame++, titleStream, nullptr);
+            return drawingMemoryInPlace();
+        },
+        std::chrono::seconds(60)))
+        << "the room was not in place after " << frame << " frames";
+    ASSERT_GE(mallinfo2().fordblks, 24u << 20)
         << "the room was not given to the heap: " << (mallinfo2().fordblks >> 20) << " MB free";
 
-    std::ostringstream titleStream;
-    runFrame(0, titleStream, nullptr);
     score = 100;
     scenes[2] = new LoseScreen();
     setActiveScene(2);
     const long before = minorFaults();
-    runFrame(1, titleStream, nullptr);
+    runFrame(frame, titleStream, nullptr);
     glFinish();
     const long faults = minorFaults() - before;
     EXPECT_LT(faults, 256) << "fresh pages in the first frame of the game-over screen";

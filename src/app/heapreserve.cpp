@@ -22,6 +22,7 @@ HeapReserve::HeapReserve(size_t bytes) {
                 static_cast<volatile char*>(piece)[at] = 0;
             std::free(piece);
         }
+        touched = !stopping;
     });
 }
 

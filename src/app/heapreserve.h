@@ -16,7 +16,11 @@ class HeapReserve {
     HeapReserve(const HeapReserve&) = delete;
     HeapReserve& operator=(const HeapReserve&) = delete;
 
+    // Whether every page of the room has been touched and the room given back to the heap.
+    bool inPlace() const { return touched; }
+
   private:
     std::atomic<bool> stopping{false};
+    std::atomic<bool> touched{false};
     std::thread toucher;
 };

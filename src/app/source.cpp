@@ -14,7 +14,6 @@
 #include "render/texturedquad.h"
 #include "scenes/betweenplanets.h"
 #include "scenes/gameplaymenu.h"
-#include "scenes/highscores.h"
 #include "scenes/startupmenu.h"
 #include "text/glyphset.h"
 #include "text/text.h"
@@ -26,8 +25,10 @@
 #include <GLFW/glfw3.h>
 
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <malloc.h>
 
@@ -99,25 +100,69 @@ void windowIconifyCallback(GLFWwindow*, int iconified) {
         pauseThePlayAhead();
 }
 
-// The driver compiles the text shader to machine code at its first draw, some 20 ms that fell in
-// the first frame of the game-over screen. One line of text drawn here, before the first frame,
-// and cleared, pays that at start-up: 13 to 19 ms. A whole table drawn here took 37 to 51 ms and
-// left that frame no shorter.
-static void drawTextOnce() {
+// The driver compiles the text shader to machine code at its first draw, which would otherwise
+// fall in the first frame of a score table. One glyph drawn beyond the screen's right edge pays
+// for it early and shows nothing: the driver compiles for the state a draw is made in, wherever
+// its triangles land.
+static bool warmUpTextDrawing() {
     Text text("", 0.4f, 0.4f);
-    drawScoresTitle(text);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    text.x = 100.0f; // the screen ends at 10
+    text.setText("0");
+    text.draw(guiCamera);
+    return true;
+}
+
+static bool startDecodingTheTransition() {
+    startDecodingTransitionBackground();
+    return true;
+}
+
+// llvmpipe records a frame's draws in the heap, and a score table's glyph draws, each with a
+// texture of its own, take far more of it than any screen before. Taken from the system in the
+// first such frame, those pages would stretch it where page faults are slow (a virtual machine).
+static bool takeDrawingMemory() {
+    if (!drawingMemory)
+        drawingMemory = new HeapReserve(32 * 1024 * 1024);
+    return true;
+}
+
+// Uploading waits for the decoding; until that is done, the next frame tries again.
+static bool uploadTheTransition() {
+    if (!transitionBackgroundDecoded())
+        return false;
+    loadTransitionBackground();
+    return true;
+}
+
+// What the first frame does not need is done after it, while the title is on screen: one piece
+// at the end of each frame, so that the first frame comes sooner and no later frame carries
+// more than one piece.
+static bool (*const startUpAfterTheFirstFrame[])() = {
+    startDecodingTheTransition,
+    warmUpTextDrawing,
+    takeDrawingMemory,
+    uploadTheTransition,
+};
+static size_t startUpPiecesDone = 0;
+
+bool drawingMemoryInPlace() {
+    return drawingMemory && drawingMemory->inPlace();
+}
+
+static void continueStartUp() {
+    if (startUpPiecesDone < std::size(startUpAfterTheFirstFrame) &&
+        startUpAfterTheFirstFrame[startUpPiecesDone]())
+        startUpPiecesDone++;
 }
 
 bool init() {
     keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
         return failStartup("GLFW did not initialize correctly");
-    // The sound files and the transition's background are decoded, and the sound device looked
-    // for, while the window and the drawing resources are made. A device not ready by the first
-    // frame is taken when it is.
+    // The sound files are decoded, and the sound device looked for, while the window and the
+    // drawing resources are made. A device not ready by the first frame is taken when it is.
     prepareSoundBank();
-    startDecodingTransitionBackground();
+    startUpPiecesDone = 0;
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -141,8 +186,6 @@ bool init() {
     setUpTexturedQuad();
     loadGlyphSet();
     setUpRectangleMesh();
-    loadTransitionBackground();
-    drawTextOnce();
 
     glfwSetKeyCallback(window, keyCallback);
     glfwSetMouseButtonCallback(window, mouseButtonCallback);
@@ -158,11 +201,6 @@ bool init() {
 
     YSE::System().init();
     buildSoundBank();
-    // llvmpipe records a frame's draws in the heap, and a score table's 280 glyph draws, each
-    // with a texture of its own, take some 17 MB more than any screen before. Taken from the
-    // system in the first such frame, those pages cost it 10 to 25 ms where page faults are slow
-    // (about 12 us each in a virtual machine).
-    drawingMemory = new HeapReserve(32 * 1024 * 1024);
     return true;
 }
 
@@ -209,6 +247,7 @@ void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePac
         titleStream << "Vantrel - (FPS: " << titleRate(fps) << ")";
         glfwSetWindowTitle(window, titleStream.str().c_str());
     }
+    continueStartUp();
 }
 
 void shutdown() {

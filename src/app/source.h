@@ -14,6 +14,9 @@ bool init();
 // One frame of the loop: swap, clear, events, update, sound, render, title.
 void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer);
 void shutdown();
+// Whether the heap room that start-up takes for the driver, a few frames after the first, is in
+// place with its pages touched.
+bool drawingMemoryInPlace();
 
 // Losing the focus or being minimised pauses a game in play or the play that follows the
 // transition.

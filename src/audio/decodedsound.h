@@ -5,8 +5,8 @@
 
 // A sound file's samples, decoded to 16-bit: whole, up to a cap.
 struct DecodedSound {
-    // The most one file may take once decoded (about 95 s of stereo at 44.1 kHz); the longer
-    // rest of a file is left out. The game's ten files take about 2.5 MB together.
+    // The most one file may take once decoded (about 95 s of stereo at 44.1 kHz), far more than
+    // the game's own files need; the longer rest of a file is left out.
     static constexpr size_t mostBytes = 16u << 20;
 
     // Empty where the file cannot be read, is not mono or stereo, or holds no samples.

@@ -16,6 +16,7 @@ DecodedImage DecodedImage::load(const std::string& path) {
         image.width = 0;
         image.height = 0;
     }
+    image.translucent = image.anyPixelTranslucent();
     return image;
 }
 
@@ -32,10 +33,11 @@ DecodedImage& DecodedImage::operator=(DecodedImage&& other) noexcept {
     std::swap(width, other.width);
     std::swap(height, other.height);
     std::swap(fileChannels, other.fileChannels);
+    std::swap(translucent, other.translucent);
     return *this;
 }
 
-bool DecodedImage::translucent() const {
+bool DecodedImage::anyPixelTranslucent() const {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     for (size_t i = 0; i < count; i++) {
         if (pixels[4 * i + 3] != 255)

@@ -15,11 +15,14 @@ class DecodedImage {
     DecodedImage(DecodedImage&& other) noexcept;
     DecodedImage& operator=(DecodedImage&& other) noexcept;
 
-    // Whether any pixel has an alpha below 255.
-    bool translucent() const;
-
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
     int fileChannels = 0;
+    // Whether any pixel has an alpha below 255. Found while decoding, on the decoding thread,
+    // as a full-screen picture takes a while to look through.
+    bool translucent = false;
+
+  private:
+    bool anyPixelTranslucent() const;
 };

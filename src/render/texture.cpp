@@ -18,7 +18,7 @@ Texture::Texture(const std::string& path, DecodedImage image)
                                GL_UNSIGNED_BYTE, localBuffer));
     guardedGLCall(glBindTexture(GL_TEXTURE_2D, rendererID));
 
-    translucent = image.translucent();
+    translucent = image.translucent;
     localBuffer = nullptr;
 
     guardedGLCall(glEnable(GL_BLEND));

@@ -12,6 +12,7 @@
 #include "world/mazecell.h"
 #include "world/ship.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -21,11 +22,20 @@ static const char* const backgroundPath = "../assets/betweenPlanetsBG.png";
 static Texture* sharedBackground = nullptr;
 static DecodedImage decodedBackground;
 static std::thread backgroundDecoding;
+static std::atomic<bool> backgroundDecoded{false};
 
 void startDecodingTransitionBackground() {
-    if (!sharedBackground && !backgroundDecoding.joinable())
-        backgroundDecoding =
-            startWork([] { decodedBackground = DecodedImage::load(backgroundPath); });
+    if (!sharedBackground && !backgroundDecoding.joinable()) {
+        backgroundDecoded = false;
+        backgroundDecoding = startWork([] {
+            decodedBackground = DecodedImage::load(backgroundPath);
+            backgroundDecoded = true;
+        });
+    }
+}
+
+bool transitionBackgroundDecoded() {
+    return !backgroundDecoding.joinable() || backgroundDecoded;
 }
 
 void loadTransitionBackground() {

@@ -23,9 +23,11 @@ class BetweenPlanets : public FlowControl {
 };
 
 // The transition's full-screen background, decoded once for the run: decoding it again at every
-// cleared maze froze the picture for a moment. Start-up decodes it on a thread of its own while
-// the window opens and loads it ahead of need, shutdown releases it; a scene built without it
-// loads it first.
+// cleared maze froze the picture for a moment. Start-up decodes it on a thread of its own and
+// loads it ahead of need once that is done, shutdown releases it; a scene built without it loads
+// it first.
 void startDecodingTransitionBackground();
+// Whether loading would find nothing to wait for: no decoding under way, or it has finished.
+bool transitionBackgroundDecoded();
 void loadTransitionBackground();
 void releaseTransitionBackground();
