@@ -1,8 +1,9 @@
 // The browser's side of app/platform.h: the frame handed to the browser, the canvas following
-// the page, focus and visibility, and the player's table kept in IndexedDB.
+// the page, focus and visibility, and the player's table kept in IndexedDB (web/storage.js).
 #include "app/platform.h"
 
 #include "app/source.h"
+#include "scenes/scorefile.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -23,11 +24,12 @@ EM_JS(void, fitCanvasToPage, (), {
     Browser.setCanvasSize(canvas.clientWidth, canvas.clientHeight);
 });
 
-// The shipped folder stays as shipped, so the table falls to the player's own in
-// $HOME/.local/share/vantrel/, which the page keeps in IndexedDB.
+// The shipped folder stays as shipped, so the table falls to the player's own under the home
+// folder that the page keeps in IndexedDB.
 EM_JS(void, protectShippedFiles, (), { FS.chmod('/assets', 365); });
 
-EM_JS(void, storePlayerFiles, (), { Module['storePlayerFiles'](); });
+EM_JS(void, storeRecord, (const char* name, int score),
+      { Module['storeRecord'](UTF8ToString(name), score); });
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     fitCanvasToPage();
@@ -80,8 +82,16 @@ void runFrameLoop() {
     emscripten_set_main_loop(browserFrame, 0, EM_TRUE);
 }
 
-void keepSavedScores() {
-    storePlayerFiles();
+// The game has placed the record in this tab's table already; the page places it again, under the
+// lock every tab takes, in the stored table as other tabs have left it.
+void keepSavedScores(const ScoreEntry& saved) {
+    storeRecord(saved.name.c_str(), saved.score);
+}
+
+// The page's placing of a saved record in the table as it is now, once it has brought the
+// stored files in.
+extern "C" EMSCRIPTEN_KEEPALIVE int placeSavedRecord(const char* name, int score) {
+    return saveScore(ScoreEntry{name, score});
 }
 
 std::thread startWork(std::function<void()> work) {
