@@ -142,7 +142,9 @@
   function finished(transaction) {
     return new Promise(function (resolve, reject) {
       transaction.oncomplete = function () { resolve(); };
-      transaction.onabort = function () { reject(transaction.error || 'the transaction was aborted'); };
+      transaction.onabort = function () {
+        reject(transaction.error || 'the transaction was aborted');
+      };
     });
   }
 
@@ -184,7 +186,8 @@
         if (wrote && channel) channel.postMessage('stored');
       }, function (error) {
         // A fault of the page's own leaves storage as it was, and usable.
-        if (failure) console.warn('Vantrel: the stored files could not be brought in (' + failure + ')');
+        if (failure)
+          console.warn('Vantrel: the stored files could not be brought in (' + failure + ')');
         else refuse(error);
       });
     };

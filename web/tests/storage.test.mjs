@@ -116,7 +116,8 @@ describe('stored entries that are not a file', { timeout: 300000 }, () => {
           request.onsuccess = () => {
             const transaction = request.result.transaction('files', 'readwrite');
             const contents = stored.bytes ? new TextEncoder().encode(stored.bytes) : undefined;
-            transaction.objectStore('files').put(contents ? { ...stored.value, contents } : stored.value, name);
+            const entry = contents ? { ...stored.value, contents } : stored.value;
+            transaction.objectStore('files').put(entry, name);
             transaction.oncomplete = () => {
               request.result.close();
               resolve();
@@ -130,7 +131,11 @@ describe('stored entries that are not a file', { timeout: 300000 }, () => {
   }
 
   for (const { what, value, kept } of [
-    { what: 'text where its bytes belong', value: { value: { contents: 'ABC 50' } }, kept: 'ABC 50' },
+    {
+      what: 'text where its bytes belong',
+      value: { value: { contents: 'ABC 50' } },
+      kept: 'ABC 50',
+    },
     { what: 'a number', value: { value: 42 }, kept: '42' },
     {
       what: 'no contents',
@@ -151,7 +156,8 @@ describe('stored entries that are not a file', { timeout: 300000 }, () => {
       assert.ok(!(tableName in files), 'the damaged entry is still stored as the table');
       const said = game.messages.map((m) => m.text).join('\n');
       assert.doesNotMatch(said, /keeps no data/, 'storage was said to be refused');
-      assert.ok(await game.page.$eval('#note', (note) => note.hidden), 'a note says so on the page');
+      const noted = await game.page.$eval('#note', (note) => !note.hidden);
+      assert.ok(!noted, 'a note on the page says storage is refused');
       assert.deepEqual(faults(game.messages), []);
       await game.page.close();
     });
