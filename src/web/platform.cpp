@@ -2,6 +2,7 @@
 // the page, focus and visibility, and the player's table kept in IndexedDB (web/storage.js).
 #include "app/platform.h"
 
+#include "app/fullscreenswitch.h"
 #include "app/source.h"
 #include "scenes/scorefile.h"
 
@@ -12,6 +13,9 @@
 
 #include <iostream>
 #include <sstream>
+#include <string>
+
+extern "C" void resumeSoundOnEveryGesture(); // web/library.js
 
 namespace {
 
@@ -48,6 +52,16 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     return EM_FALSE;
 }
 
+// The keys the game takes for its fullscreen switch do not also reach the browser, which would
+// switch its own.
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+    const std::string key = event->key;
+    const int glfwKey = key == "F11"     ? GLFW_KEY_F11
+                        : key == "Enter" ? GLFW_KEY_ENTER
+                                         : GLFW_KEY_UNKNOWN;
+    return FullscreenSwitch::isSwitchKey(glfwKey, GLFW_PRESS, event->altKey ? GLFW_MOD_ALT : 0);
+}
+
 // The browser's guarded GL calls leave the error flag alone (src/web/glcall.cpp): it is read
 // once a frame here.
 void reportFrameGLErrors(unsigned int frameIndex) {
@@ -74,6 +88,8 @@ void startPlatform(GLFWwindow* window) {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
+    resumeSoundOnEveryGesture();
 }
 
 // The browser paces the frames with the display; the page lives until it is closed, so the
