@@ -11,7 +11,8 @@ import puppeteer from 'puppeteer-core';
 import { decodePng } from './png.mjs';
 
 export const sourceDir = fileURLToPath(new URL('../..', import.meta.url));
-export const siteDir = join(sourceDir, 'build-web', 'site');
+// VANTREL_SITE names another build's site, such as an older one to compare with.
+export const siteDir = process.env.VANTREL_SITE ?? join(sourceDir, 'build-web', 'site');
 
 const types = {
   '.html': 'text/html',

@@ -43,16 +43,13 @@ describe('the stored table', { timeout: 600000 }, () => {
     await a.page.bringToFront();
     await playToNaming(a.page, 'tabs-a', 'qqq');
     await a.page.keyboard.press('Enter');
-    const afterA = await waitFor(() => storedTable(a.page), (t) => t.includes('QQQ'));
-    assert.match(afterA, /QQQ/, 'the first tab did not store its record');
+    await waitFor(() => storedTable(a.page), (t) => t.includes('QQQ'));
 
     // The second tab read the table before the first one saved.
     await b.page.bringToFront();
     await playToNaming(b.page, 'tabs-b', 'zzz');
     await b.page.keyboard.press('Enter');
-    const afterB = await waitFor(() => storedTable(b.page), (t) => t.includes('ZZZ'));
-    assert.match(afterB, /ZZZ/, 'the second tab did not store its record');
-    assert.match(afterB, /QQQ/, "the second tab's save lost the first tab's record");
+    const stored = await waitFor(() => storedTable(b.page), (t) => t.includes('ZZZ'));
 
     // Both tabs show both records, the first without a reload.
     const shownByB = await showTable(b.page, 'tabs-b-table');
@@ -72,6 +69,8 @@ describe('the stored table', { timeout: 600000 }, () => {
       sameRow(reloaded.first, shownByB.first) && sameRow(reloaded.second, shownByB.second),
       'a reload shows another table',
     );
+    assert.match(stored, /ZZZ/, 'the second tab did not store its record');
+    assert.match(stored, /QQQ/, "the second tab's save lost the first tab's record");
     assert.deepEqual(faults([...a.messages, ...b.messages]), []);
     await a.page.close();
     await b.page.close();
@@ -86,9 +85,11 @@ describe('the stored table', { timeout: 600000 }, () => {
       let { page } = game;
       await playToNaming(page, how, name);
       const before = await storedTable(page);
+      // A player leaves at once when the page asks to stay while its save is on the way.
+      page.on('dialog', (dialog) => dialog.accept());
       await page.keyboard.press('Enter');
       if (how === 'closed') {
-        await page.close();
+        await page.close({ runBeforeUnload: true });
         page = (await openGame(session.browser, session.site.url)).page;
       } else {
         await page.reload();
@@ -96,9 +97,9 @@ describe('the stored table', { timeout: 600000 }, () => {
       }
       const upper = name.toUpperCase();
       const after = await waitFor(() => storedTable(page), (t) => t.includes(upper));
-      assert.ok(after.includes(upper), `the record is lost: the table was "${before}"`);
       const shown = await showTable(page, `${how}-table`);
       assert.ok(!sameRow(shown.first, shown.last), 'the table shows no record');
+      assert.ok(after.includes(upper), `the record is lost: the table was "${before}"`);
       await page.close();
     });
   }
