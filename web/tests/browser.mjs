@@ -336,3 +336,22 @@ export async function waitFor(read, test, timeoutMs = 30000) {
   }
   return value;
 }
+
+// The table from the title's HIGH SCORES button, then back to the title: the glyph ink of its
+// left column's ten rows.
+export async function showTableRows(page, step) {
+  const title = await waitForScreen(page, `${step}-title`, titleShown);
+  if (!titleShown(title)) throw new Error(`${step}: no title screen`);
+  await clickAt(page, title, 0, -1);
+  const table = await waitForScreen(page, `${step}-table`, tableShown);
+  if (!tableShown(table)) throw new Error(`${step}: the high-score table is not shown`);
+  await page.keyboard.press('Space'); // back to the title
+  const rows = Array.from({ length: 10 }, (_, row) => rowInk(table, 2.5 - 0.55 * row));
+  return { rows, first: rows[0], second: rows[1], last: rows[9] };
+}
+
+// Whether two shown tables differ in any row of their left column.
+export const tablesDiffer = (a, b) => a.rows.some((ink, row) => !sameRow(ink, b.rows[row]));
+
+// Where the game keeps a player's table under a home folder.
+export const tableName = '.local/share/vantrel/scores.txt';
