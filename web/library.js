@@ -43,3 +43,21 @@ mergeInto(LibraryManager.library, {
     }
   },
 });
+
+// Sound that a browser suspends (a page in the background, a phone call) comes back at the next
+// click, key or touch, every time: Emscripten's own resume listeners go after their first event.
+// Some browsers let a page resume its sound only at the end of a touch.
+mergeInto(LibraryManager.library, {
+  resumeSoundOnEveryGesture__deps: ['$AL'],
+  resumeSoundOnEveryGesture: function () {
+    ['mousedown', 'keydown', 'touchstart', 'touchend'].forEach(function (type) {
+      window.addEventListener(type, function () {
+        for (var id in AL.contexts) {
+          var context = AL.contexts[id] && AL.contexts[id].audioCtx;
+          if (context && context.state !== 'running' && context.state !== 'closed')
+            context.resume();
+        }
+      }, true);
+    });
+  },
+});

@@ -1,31 +1,301 @@
-// The player's score table lives in the browser's IndexedDB: the folder the game keeps it in is
-// filled from there before the game starts and written back after every save. Where the browser
-// refuses storage (a private window, blocked site data) the game plays on and says so once.
+// The player's files live in the browser's IndexedDB: the page gives the game a home folder,
+// fills it from there before the game starts and keeps every file the game leaves in it. The
+// game decides what it keeps there, as it does under a desktop's home.
+//
+// A save must survive other tabs of the page and a tab closed at once. So the record is first
+// written down on its own, in the same event as the key that saved it, and then placed, under a
+// lock every tab takes, in the table as storage holds it by then: any tab that takes the lock
+// places whatever records are waiting, in one transaction with the table they go into. The game
+// stays synchronous: it places records in its own files, and the page moves those files to and
+// from storage around it.
+//
+// Where the browser keeps nothing (storage missing, refused or never answering) the game plays
+// on with its files in memory and the page says so once.
 (function () {
-  var folder = '/home/web_user/.local/share/vantrel';
+  var home = '/home/web_user';
+  var databaseName = 'vantrel';
+  var lockName = 'vantrel-player-files';
+  // IndexedDB answers in milliseconds; one that has not answered by then may never do.
+  var openWait = 3000;
+
+  var db = null;
   var refused = false;
+  var savesInFlight = 0;
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
 
   function refuse(error) {
+    if (db) db.close();
+    db = null;
     if (refused) return;
     refused = true;
     console.warn('Vantrel: this browser keeps no data for the page (' + error +
                  '): scores last until it is closed');
+    if (Module['storageRefused']) Module['storageRefused'](String(error));
+  }
+
+  // A stored name is a path below home with no way out of it.
+  function localPath(key) {
+    if (typeof key !== 'string' || key === '' || key[0] === '/') return null;
+    var parts = key.split('/');
+    if (parts.some(function (part) { return part === '' || part === '.' || part === '..'; }))
+      return null;
+    return home + '/' + key;
+  }
+
+  // Every regular file below home, by its path relative to home.
+  function homeFiles() {
+    var files = {};
+    (function walk(dir, prefix) {
+      FS.readdir(dir).forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var path = dir + '/' + name;
+        var mode = FS.lstat(path).mode;
+        if (FS.isDir(mode)) walk(path, prefix + name + '/');
+        else if (FS.isFile(mode)) files[prefix + name] = path;
+      });
+    })(home, '');
+    return files;
+  }
+
+  function writeFile(path, contents) {
+    FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+    FS.writeFile(path, contents);
+  }
+
+  // What a damaged entry holds, as far as it can be told: its bytes or text, else its shape.
+  function keptText(value) {
+    if (value && typeof value.contents === 'string') return value.contents;
+    if (value && ArrayBuffer.isView(value.contents))
+      return new Uint8Array(value.contents.buffer, value.contents.byteOffset,
+                            value.contents.byteLength);
+    try {
+      return JSON.stringify(value) || String(value);
+    } catch (error) {
+      return String(value);
+    }
+  }
+
+  // Makes home hold exactly the stored files. An entry that is not a file's bytes is kept beside
+  // its name as NAME.bad, as the game keeps a table it cannot read, and the page goes on without
+  // it. Returns whether any was damaged, so that storage is then set right.
+  function restoreFiles(keys, values) {
+    var stored = {};
+    var damaged = [];
+    keys.forEach(function (key, i) {
+      var path = localPath(key);
+      if (!path) return; // not a file of home: dropped at the next write
+      if (values[i] && values[i].contents instanceof Uint8Array) stored[path] = values[i].contents;
+      else damaged.push({ path: path, text: keptText(values[i]) });
+    });
+    var local = homeFiles();
+    Object.keys(local).forEach(function (name) {
+      if (!(local[name] in stored)) FS.unlink(local[name]);
+    });
+    Object.keys(stored).forEach(function (path) {
+      try {
+        writeFile(path, stored[path]);
+      } catch (error) {
+        damaged.push({ path: path, text: stored[path] });
+      }
+    });
+    damaged.forEach(function (entry) {
+      try {
+        writeFile(entry.path + '.bad', entry.text);
+        console.warn('Vantrel: the stored ' + entry.path + ' is not a file\'s contents; kept it ' +
+                     'as ' + entry.path + '.bad');
+      } catch (error) {
+        console.warn('Vantrel: the stored ' + entry.path + ' is not a file\'s contents and ' +
+                     'cannot be kept (' + error + ')');
+      }
+    });
+    return damaged.length > 0;
+  }
+
+  // Puts home's files in the store, in place of everything stored before.
+  function storeFiles(files, storedKeys) {
+    var local = homeFiles();
+    Object.keys(local).forEach(function (name) {
+      files.put({ contents: FS.readFile(local[name]) }, name);
+    });
+    storedKeys.forEach(function (key) {
+      if (!(key in local)) files.delete(key);
+    });
+  }
+
+  // Reads everything in the named stores in one transaction; `then` gets {store: {keys, values}}.
+  function readAll(transaction, names, then) {
+    var read = {};
+    var waiting = names.length * 2;
+    names.forEach(function (name) {
+      var store = transaction.objectStore(name);
+      read[name] = {};
+      ['keys', 'values'].forEach(function (part) {
+        var request = part === 'keys' ? store.getAllKeys() : store.getAll();
+        request.onsuccess = function () {
+          read[name][part] = request.result;
+          if (--waiting === 0) then(read);
+        };
+      });
+    });
+  }
+
+  function finished(transaction) {
+    return new Promise(function (resolve, reject) {
+      transaction.oncomplete = function () { resolve(); };
+      transaction.onabort = function () {
+        reject(transaction.error || 'the transaction was aborted');
+      };
+    });
+  }
+
+  // Brings home in line with storage, placing every waiting record in the table and storing the
+  // result, all in one transaction under the lock. Only the lock's holder touches either.
+  function settle() {
+    // Records are placed by the game's own code, which runs once the game has started.
+    if (!db || !Module['calledRun']) return Promise.resolve();
+    var work = function () {
+      if (!db) return;
+      var transaction;
+      try {
+        transaction = db.transaction(['files', 'pending'], 'readwrite');
+      } catch (error) {
+        refuse(error);
+        return;
+      }
+      var wrote = false;
+      var failure = null;
+      readAll(transaction, ['files', 'pending'], function (read) {
+        try {
+          var damaged = restoreFiles(read.files.keys, read.files.values);
+          read.pending.values.forEach(function (record) {
+            Module['ccall']('placeSavedRecord', 'number', ['string', 'number'],
+                            [String(record.name), record.score | 0]);
+          });
+          if (!damaged && read.pending.keys.length === 0) return;
+          storeFiles(transaction.objectStore('files'), read.files.keys);
+          read.pending.keys.forEach(function (key) {
+            transaction.objectStore('pending').delete(key);
+          });
+          wrote = true;
+        } catch (error) {
+          failure = error;
+          transaction.abort();
+        }
+      });
+      return finished(transaction).then(function () {
+        if (wrote && channel) channel.postMessage('stored');
+      }, function (error) {
+        // A fault of the page's own leaves storage as it was, and usable.
+        if (failure)
+          console.warn('Vantrel: the stored files could not be brought in (' + failure + ')');
+        else refuse(error);
+      });
+    };
+    return navigator.locks ? navigator.locks.request(lockName, work) : Promise.resolve(work());
+  }
+
+  // A record the game has just saved: written down at once, then placed under the lock.
+  Module['storeRecord'] = function (name, score) {
+    if (!db) return;
+    var transaction;
+    try {
+      transaction = db.transaction('pending', 'readwrite');
+      transaction.objectStore('pending').add({ name: name, score: score });
+      if (transaction.commit) transaction.commit();
+    } catch (error) {
+      refuse(error);
+      return;
+    }
+    savesInFlight++;
+    finished(transaction).then(function () {
+      savesInFlight--;
+      settle();
+    }, function (error) {
+      savesInFlight--;
+      refuse(error);
+    });
+  };
+
+  // A tab closed while a record is on its way to storage asks to stay until it is there.
+  window.addEventListener('beforeunload', function (event) {
+    if (savesInFlight === 0) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
+  // Another tab's save, or a tab coming back, brings the table the next screen reads.
+  if (channel) channel.onmessage = function () { settle(); };
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'visible') settle();
+  });
+
+  function openStorage(done) {
+    var answered = false;
+    function answer(opened, error) {
+      if (answered) {
+        if (opened) opened.close();
+        return;
+      }
+      answered = true;
+      clearTimeout(timer);
+      done(opened, error);
+    }
+    var timer = setTimeout(function () {
+      answer(null, 'IndexedDB did not answer');
+    }, openWait);
+    if (typeof indexedDB === 'undefined' || !indexedDB) return answer(null, 'no IndexedDB');
+    var request;
+    try {
+      request = indexedDB.open(databaseName, 1);
+    } catch (error) {
+      return answer(null, error);
+    }
+    request.onupgradeneeded = function () {
+      request.result.createObjectStore('files');
+      request.result.createObjectStore('pending', { autoIncrement: true });
+    };
+    request.onsuccess = function () { answer(request.result); };
+    request.onerror = function (event) {
+      event.preventDefault();
+      answer(null, request.error);
+    };
+  }
+
+  function loadFiles(done) {
+    try {
+      var transaction = db.transaction('files', 'readonly');
+      readAll(transaction, ['files'], function (read) {
+        restoreFiles(read.files.keys, read.files.values);
+      });
+      finished(transaction).then(done, function (error) {
+        refuse(error);
+        done();
+      });
+    } catch (error) {
+      refuse(error);
+      done();
+    }
   }
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
-    FS.mkdirTree(folder);
-    FS.mount(IDBFS, {}, folder);
+    ENV['HOME'] = home;
+    FS.mkdirTree(home);
     addRunDependency('player-files');
-    FS.syncfs(true, function (error) {
-      if (error) refuse(error);
-      removeRunDependency('player-files');
+    openStorage(function (opened, error) {
+      if (!opened) {
+        refuse(error);
+        removeRunDependency('player-files');
+        return;
+      }
+      db = opened;
+      // Another version of the page wants the database: this one lets it go.
+      db.onversionchange = function () { refuse('a newer page took the storage'); };
+      db.onclose = function () { refuse('the browser closed the storage'); };
+      loadFiles(function () { removeRunDependency('player-files'); });
     });
   });
-
-  Module['storePlayerFiles'] = function () {
-    FS.syncfs(false, function (error) {
-      if (error) refuse(error);
-    });
-  };
+  // Records left waiting by a tab that closed before it could place them.
+  Module['postRun'] = Module['postRun'] || [];
+  Module['postRun'].push(settle);
 })();

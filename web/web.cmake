@@ -41,7 +41,7 @@ set_target_properties(vantrel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE})
 # "../shaders/" and "../assets/" reach from the starting folder, /. A player's table stays out.
 target_link_options(vantrel PRIVATE
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
-  -lopenal -lidbfs.js
+  -lopenal "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/library.js"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/storage.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"

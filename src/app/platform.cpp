@@ -26,7 +26,7 @@ void runFrameLoop() {
 }
 
 // A file the game has closed is on disk already.
-void keepSavedScores() {}
+void keepSavedScores(const ScoreEntry&) {}
 
 std::thread startWork(std::function<void()> work) {
     return std::thread(std::move(work));

@@ -4,6 +4,7 @@
 #include <thread>
 
 struct GLFWwindow;
+struct ScoreEntry;
 
 // The few things the desktop and the browser do differently. The desktop's definitions are in
 // src/app/platform.cpp; the browser build takes those in src/web/ instead.
@@ -14,8 +15,11 @@ void startPlatform(GLFWwindow* window);
 // Runs frames until the window closes; the browser instead calls the frame once per display
 // frame and this never returns.
 void runFrameLoop();
-// Makes a score table just written last beyond the process.
-void keepSavedScores();
+// Makes a record that saveScore has just placed in the table last beyond the process, and safe
+// from other games saving at the same moment. The desktop's save has done both when it returns;
+// the browser's page places the record again, under a lock all its tabs take, in the table its
+// storage holds by then.
+void keepSavedScores(const ScoreEntry& saved);
 // Runs `work` on a thread of its own; where there are no threads (the browser), runs it now and
 // returns a thread that is not joinable.
 std::thread startWork(std::function<void()> work);

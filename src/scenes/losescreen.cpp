@@ -52,7 +52,7 @@ LoseScreen::LoseScreen()
             return;
         returnToTitle();
         if (saveScore(entries[newEntryIndex]))
-            keepSavedScores();
+            keepSavedScores(entries[newEntryIndex]);
     };
 }
 

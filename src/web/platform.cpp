@@ -1,8 +1,10 @@
 // The browser's side of app/platform.h: the frame handed to the browser, the canvas following
-// the page, focus and visibility, and the player's table kept in IndexedDB.
+// the page, focus and visibility, and the player's table kept in IndexedDB (web/storage.js).
 #include "app/platform.h"
 
+#include "app/fullscreenswitch.h"
 #include "app/source.h"
+#include "scenes/scorefile.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -11,6 +13,9 @@
 
 #include <iostream>
 #include <sstream>
+#include <string>
+
+extern "C" void resumeSoundOnEveryGesture(); // web/library.js
 
 namespace {
 
@@ -23,11 +28,12 @@ EM_JS(void, fitCanvasToPage, (), {
     Browser.setCanvasSize(canvas.clientWidth, canvas.clientHeight);
 });
 
-// The shipped folder stays as shipped, so the table falls to the player's own in
-// $HOME/.local/share/vantrel/, which the page keeps in IndexedDB.
+// The shipped folder stays as shipped, so the table falls to the player's own under the home
+// folder that the page keeps in IndexedDB.
 EM_JS(void, protectShippedFiles, (), { FS.chmod('/assets', 365); });
 
-EM_JS(void, storePlayerFiles, (), { Module['storePlayerFiles'](); });
+EM_JS(void, storeRecord, (const char* name, int score),
+      { Module['storeRecord'](UTF8ToString(name), score); });
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     fitCanvasToPage();
@@ -44,6 +50,16 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     if (event->hidden)
         windowFocusCallback(gameWindow, GLFW_FALSE);
     return EM_FALSE;
+}
+
+// The keys the game takes for its fullscreen switch do not also reach the browser, which would
+// switch its own.
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+    const std::string key = event->key;
+    const int glfwKey = key == "F11"     ? GLFW_KEY_F11
+                        : key == "Enter" ? GLFW_KEY_ENTER
+                                         : GLFW_KEY_UNKNOWN;
+    return FullscreenSwitch::isSwitchKey(glfwKey, GLFW_PRESS, event->altKey ? GLFW_MOD_ALT : 0);
 }
 
 // The browser's guarded GL calls leave the error flag alone (src/web/glcall.cpp): it is read
@@ -72,6 +88,8 @@ void startPlatform(GLFWwindow* window) {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
+    resumeSoundOnEveryGesture();
 }
 
 // The browser paces the frames with the display; the page lives until it is closed, so the
@@ -80,8 +98,16 @@ void runFrameLoop() {
     emscripten_set_main_loop(browserFrame, 0, EM_TRUE);
 }
 
-void keepSavedScores() {
-    storePlayerFiles();
+// The game has placed the record in this tab's table already; the page places it again, under the
+// lock every tab takes, in the stored table as other tabs have left it.
+void keepSavedScores(const ScoreEntry& saved) {
+    storeRecord(saved.name.c_str(), saved.score);
+}
+
+// The page's placing of a saved record in the table as it is now, once it has brought the
+// stored files in.
+extern "C" EMSCRIPTEN_KEEPALIVE int placeSavedRecord(const char* name, int score) {
+    return saveScore(ScoreEntry{name, score});
 }
 
 std::thread startWork(std::function<void()> work) {

@@ -11,7 +11,8 @@ import puppeteer from 'puppeteer-core';
 import { decodePng } from './png.mjs';
 
 export const sourceDir = fileURLToPath(new URL('../..', import.meta.url));
-export const siteDir = join(sourceDir, 'build-web', 'site');
+// VANTREL_SITE names another build's site, such as an older one to compare with.
+export const siteDir = process.env.VANTREL_SITE ?? join(sourceDir, 'build-web', 'site');
 
 const types = {
   '.html': 'text/html',
@@ -203,6 +204,28 @@ export const isWhite = ([r, g, b]) => r > 200 && g > 200 && b > 200;
 const isGreen = ([r, g, b]) => g > r + 40 && g > b + 40;
 const isBlue = ([r, g, b]) => b > r + 60 && b > g + 30;
 
+async function tap(page, key, ms) {
+  await page.keyboard.down(key);
+  await sleep(ms);
+  await page.keyboard.up(key);
+}
+
+// Each life a turn and a push with the arrow keys, then the ship's upward drift takes it into a
+// wall (held thrust would carry it through the walls between two frames). Returns the last
+// screenshot and the heart counts seen on the way, in turn.
+export async function flyIntoTheWalls(page, step = '4-game-over') {
+  const lives = [];
+  const changed = (s) => gameOverShown(s) || heartCount(s) !== lives.at(-1);
+  let shot = await waitForScreen(page, step, changed);
+  while (changed(shot) && !gameOverShown(shot)) {
+    lives.push(heartCount(shot));
+    await tap(page, 'ArrowLeft', 150);
+    await tap(page, 'ArrowUp', 100);
+    shot = await waitForScreen(page, step, changed, 60000);
+  }
+  return { over: shot, lives: lives.filter((n) => n > 0) };
+}
+
 // What the game's screens look like, as the desktop's end-to-end tests see them.
 
 // The green START button (4 x 1 units at the centre) and the blue HIGH SCORES button (6 x 0.8
@@ -249,3 +272,86 @@ export function rowInk(s, guiY) {
 export function sameRow(a, b) {
   return a.every((ink, k) => Math.abs(ink - b[k]) <= 5 + Math.max(ink, b[k]) / 8);
 }
+
+// From the title: a game flown into the walls, to the game-over table with its new row, where
+// the name is typed. Enter is left to the caller.
+export async function playToNaming(page, step, name) {
+  const title = await waitForScreen(page, `${step}-title`, titleShown);
+  if (!titleShown(title)) throw new Error(`${step}: no title screen`);
+  await clickAt(page, title, 0, 0);
+  const { over } = await flyIntoTheWalls(page, `${step}-game-over`);
+  if (!gameOverShown(over)) throw new Error(`${step}: no game-over table: ${await page.title()}`);
+  await page.keyboard.type(name);
+}
+
+// The files the page keeps in its storage, by name, as text; pending records under 'pending'.
+export function storedFiles(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const request = indexedDB.open('vantrel');
+        // No database yet: none is made here, so the page's own opening makes it.
+        request.onupgradeneeded = () => request.transaction.abort();
+        request.onerror = (event) => {
+          event.preventDefault();
+          resolve({ files: {}, pending: [] });
+        };
+        request.onsuccess = () => {
+          const db = request.result;
+          const files = {};
+          const transaction = db.transaction(['files', 'pending']);
+          const cursor = transaction.objectStore('files').openCursor();
+          cursor.onsuccess = () => {
+            const at = cursor.result;
+            if (!at) return;
+            const contents = at.value?.contents;
+            files[at.key] =
+              contents instanceof Uint8Array ? new TextDecoder().decode(contents) : contents;
+            at.continue();
+          };
+          const pending = transaction.objectStore('pending').getAll();
+          transaction.oncomplete = () => {
+            db.close();
+            resolve({ files, pending: pending.result });
+          };
+        };
+      }),
+  );
+}
+
+// The stored score table's text, wherever the game keeps it under the page's home.
+export async function storedTable(page) {
+  const { files } = await storedFiles(page);
+  const name = Object.keys(files).find((key) => key.endsWith('/scores.txt'));
+  return name ? files[name] : '';
+}
+
+// Waits until `test` holds for what `read` gives, or the time runs out; returns the last value.
+export async function waitFor(read, test, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  let value = await read();
+  while (!test(value) && Date.now() < end) {
+    await sleep(100);
+    value = await read();
+  }
+  return value;
+}
+
+// The table from the title's HIGH SCORES button, then back to the title: the glyph ink of its
+// left column's ten rows.
+export async function showTableRows(page, step) {
+  const title = await waitForScreen(page, `${step}-title`, titleShown);
+  if (!titleShown(title)) throw new Error(`${step}: no title screen`);
+  await clickAt(page, title, 0, -1);
+  const table = await waitForScreen(page, `${step}-table`, tableShown);
+  if (!tableShown(table)) throw new Error(`${step}: the high-score table is not shown`);
+  await page.keyboard.press('Space'); // back to the title
+  const rows = Array.from({ length: 10 }, (_, row) => rowInk(table, 2.5 - 0.55 * row));
+  return { rows, first: rows[0], second: rows[1], last: rows[9] };
+}
+
+// Whether two shown tables differ in any row of their left column.
+export const tablesDiffer = (a, b) => a.rows.some((ink, row) => !sameRow(ink, b.rows[row]));
+
+// Where the game keeps a player's table under a home folder.
+export const tableName = '.local/share/vantrel/scores.txt';

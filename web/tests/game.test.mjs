@@ -2,11 +2,11 @@
 // after a reload and after the browser was closed and opened on the same profile.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 import {
   browserSession,
   clickAt,
   faults,
+  flyIntoTheWalls,
   gameOverShown,
   heartCount,
   openGame,
@@ -25,28 +25,6 @@ async function showTable(page, step) {
   const table = await waitForScreen(page, `${step}-table`, tableShown);
   assert.ok(tableShown(table), 'the high-score table is not shown');
   return { top: rowInk(table, 2.5), next: rowInk(table, 1.95), default: rowInk(table, 1.4) };
-}
-
-async function tap(page, key, ms) {
-  await page.keyboard.down(key);
-  await sleep(ms);
-  await page.keyboard.up(key);
-}
-
-// Each life a turn and a push with the arrow keys, then the ship's upward drift takes it into a
-// wall (held thrust would carry it through the walls between two frames). Returns the last
-// screenshot and the heart counts seen on the way, in turn.
-async function flyIntoTheWalls(page) {
-  const lives = [];
-  const changed = (s) => gameOverShown(s) || heartCount(s) !== lives.at(-1);
-  let shot = await waitForScreen(page, '4-game-over', changed);
-  while (changed(shot) && !gameOverShown(shot)) {
-    lives.push(heartCount(shot));
-    await tap(page, 'ArrowLeft', 150);
-    await tap(page, 'ArrowUp', 100);
-    shot = await waitForScreen(page, '4-game-over', changed, 60000);
-  }
-  return { over: shot, lives: lives.filter((n) => n > 0) };
 }
 
 describe('the browser build, played through', { timeout: 300000 }, () => {
