@@ -17,7 +17,7 @@
 #include <cmath>
 #include <string>
 
-// Brackets either side of a button of the given width and height, in the glyphs' own style.
+// Round brackets either side of a button, in the glyphs' own style.
 static void drawMark(const Button& button) {
     const float glyph = 0.5f;
     const int inside = static_cast<int>(button.scale.x / glyph) + 1;
@@ -25,7 +25,7 @@ static void drawMark(const Button& button) {
     mark.x = button.position.x - 0.5f * glyph;
     mark.y = button.position.y;
     mark.z = -1.0f;
-    mark.setText("[" + std::string(static_cast<size_t>(inside), ' ') + "]");
+    mark.setText("(" + std::string(static_cast<size_t>(inside), ' ') + ")");
     mark.color = glm::vec3(0.3f, 1.0f, 0.3f);
     mark.draw(guiCamera);
 }
