@@ -218,9 +218,43 @@ TEST_F(ScoreSceneTest, LettersScrollIntoTheNameOnPressOnly) {
         press(lose, key, GLFW_RELEASE);
         EXPECT_EQ(name, expected);
     }
-    for (int key : {GLFW_KEY_1, GLFW_KEY_SPACE, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_UP, GLFW_KEY_Z + 1})
+    for (int key : {GLFW_KEY_1, GLFW_KEY_SPACE, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_F1, GLFW_KEY_Z + 1})
         press(lose, key);
     EXPECT_EQ(name, "ETS");
+}
+
+// The arrows edit the name in place, as a pad does: Up and Down step the letter under the cursor
+// through A to Z and round, Left and Right move the cursor within the three letters.
+TEST_F(ScoreSceneTest, ArrowsEditTheLetterUnderTheCursor) {
+    LoseScreen& lose = loseScreenFor(50);
+    const std::string& name = lose.entries[lose.newEntryIndex].name;
+    EXPECT_FALSE(lose.cursorShown);
+    const std::vector<std::pair<int, std::string>> steps = {
+        {GLFW_KEY_UP, "A  "},    {GLFW_KEY_UP, "B  "},   {GLFW_KEY_RIGHT, "B  "},
+        {GLFW_KEY_DOWN, "BZ "},  {GLFW_KEY_DOWN, "BY "}, {GLFW_KEY_RIGHT, "BY "},
+        {GLFW_KEY_RIGHT, "BY "}, {GLFW_KEY_UP, "BYA"},   {GLFW_KEY_LEFT, "BYA"},
+        {GLFW_KEY_UP, "BZA"},    {GLFW_KEY_UP, "BAA"},   {GLFW_KEY_LEFT, "BAA"},
+        {GLFW_KEY_LEFT, "BAA"},  {GLFW_KEY_DOWN, "AAA"}, {GLFW_KEY_DOWN, "ZAA"}};
+    for (const auto& [key, expected] : steps) {
+        press(lose, key);
+        press(lose, key, GLFW_RELEASE);
+        EXPECT_EQ(name, expected) << "after key " << key;
+    }
+    EXPECT_TRUE(lose.cursorShown);
+    EXPECT_EQ(lose.cursor, 0);
+    press(lose, GLFW_KEY_UP, GLFW_REPEAT);
+    EXPECT_EQ(name, "AAA") << "a held arrow steps on";
+    typeName(lose, "Q");
+    EXPECT_EQ(name, "AAQ") << "typing still shifts letters in";
+    EXPECT_EQ(renderFrame(lose), "") << "the cursor draws without a GL error";
+    press(lose, GLFW_KEY_ENTER);
+    EXPECT_EQ(activeScenes, std::vector<int>{0});
+
+    delete scenes[2];
+    LoseScreen& unplaced = loseScreenFor(-1);
+    ASSERT_EQ(unplaced.newEntryIndex, -1);
+    press(unplaced, GLFW_KEY_UP);
+    EXPECT_FALSE(unplaced.cursorShown) << "no name to edit";
 }
 
 TEST_F(ScoreSceneTest, EveryLetterKeyTypesItsCapital) {

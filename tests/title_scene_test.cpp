@@ -183,13 +183,44 @@ TEST_F(TitleSceneTest, SilencesTheThrustSound) {
     YSE::System().close();
 }
 
-// Keys do nothing on the title screen.
-TEST_F(TitleSceneTest, KeysDoNothing) {
-    for (int key : {GLFW_KEY_ENTER, GLFW_KEY_SPACE, GLFW_KEY_A})
+// Keys other than the menu's do nothing on the title screen, nor does an Enter let go that was
+// pressed elsewhere (the one that submitted a name).
+TEST_F(TitleSceneTest, KeysOutsideTheMenuDoNothing) {
+    title().onKey(GLFW_KEY_ENTER, glfwGetKeyScancode(GLFW_KEY_ENTER), GLFW_RELEASE, 0);
+    for (int key : {GLFW_KEY_SPACE, GLFW_KEY_A, GLFW_KEY_LEFT, GLFW_KEY_RIGHT})
         for (int action : {GLFW_PRESS, GLFW_RELEASE})
             title().onKey(key, glfwGetKeyScancode(key), action, 0);
     EXPECT_EQ(activeScenes, std::vector<int>{0});
     EXPECT_EQ(title().frames, 0);
+    EXPECT_FALSE(title().chosenMarked);
+}
+
+// Up and Down choose a button and mark it; Enter, let go, presses the chosen one.
+TEST_F(TitleSceneTest, ArrowsChooseAndEnterPresses) {
+    auto key = [&](int key, int action) { title().onKey(key, glfwGetKeyScancode(key), action, 0); };
+    const struct {
+        std::vector<int> arrows;
+        int chosen;
+        int scene;
+    } cases[] = {{{}, 0, 1},
+                 {{GLFW_KEY_DOWN}, 1, 4},
+                 {{GLFW_KEY_DOWN, GLFW_KEY_UP}, 0, 1},
+                 {{GLFW_KEY_DOWN, GLFW_KEY_DOWN}, 1, 4}};
+    for (const auto& c : cases) {
+        title().chosen = 0;
+        title().chosenMarked = false;
+        for (int arrow : c.arrows) {
+            key(arrow, GLFW_PRESS);
+            key(arrow, GLFW_RELEASE);
+        }
+        EXPECT_EQ(title().chosen, c.chosen);
+        EXPECT_EQ(title().chosenMarked, !c.arrows.empty());
+        key(GLFW_KEY_ENTER, GLFW_PRESS);
+        EXPECT_EQ(activeScenes, std::vector<int>{0}) << "the button acts when Enter is let go";
+        key(GLFW_KEY_ENTER, GLFW_RELEASE);
+        EXPECT_EQ(activeScenes, std::vector<int>{c.scene});
+        setActiveScene(0);
+    }
 }
 
 } // namespace

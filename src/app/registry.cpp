@@ -2,6 +2,7 @@
 
 #include "app/flowcontrol.h"
 #include "app/fullscreenswitch.h"
+#include "app/virtualkeys.h"
 #include "audio/yse.h"
 #include "scenes/losescreen.h"
 
@@ -55,8 +56,7 @@ void renderActive() {
     dispatchAll([](FlowControl* object) { object->render(); });
 }
 
-// M is a letter of the player's name on the game-over screen, not the mute key.
-static bool typingAName() {
+bool typingAName() {
     if (activeScenes != std::vector<int>{2})
         return false;
     const auto* gameOver = dynamic_cast<const LoseScreen*>(scenes.at(2));
@@ -64,6 +64,12 @@ static bool typingAName() {
 }
 
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
+    if (VirtualKeys::keyboardEvent(key, action))
+        dispatchKey(w, key, scancode, action, mods);
+}
+
+void dispatchKey(GLFWwindow* w, int key, int scancode, int action, int mods) {
+    // M is a letter of the player's name on the game-over screen, not the mute key.
     const bool typing = typingAName();
     // The switch's keys reach no scene: Alt+Enter must not also submit a name, nor F11's release
     // leave the high-score table.

@@ -21,5 +21,12 @@ void replaceScene(int id, FlowControl* scene);
 void updateActive();
 void renderActive();
 
+// True while the game-over screen takes a name for a score that placed.
+bool typingAName();
+
+// The keyboard's events, as GLFW gives them.
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods);
+// A change of a key's state, from the keyboard or from touch or a pad (see VirtualKeys), handed
+// to the active scenes and controllers.
+void dispatchKey(GLFWwindow* w, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* w, int button, int action, int mods);

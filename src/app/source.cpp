@@ -2,6 +2,7 @@
 
 #include "app/flowcontrol.h"
 #include "app/framepacer.h"
+#include "app/gamepads.h"
 #include "app/globals.h"
 #include "app/heapreserve.h"
 #include "app/platform.h"
@@ -233,6 +234,7 @@ void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePac
     glClearDepth(50.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwPollEvents();
+    Gamepads::poll();
 
     updateActive();
     setViewportToFramebuffer();

@@ -14,6 +14,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+
 static const std::string blankName = "   ";
 
 static bool isLatinLetter(char c) {
@@ -25,6 +27,13 @@ char typedLetter(int key, const char* keyName) {
     if (!keyName || !isLatinLetter(keyName[0]))
         return static_cast<char>('A' + key - GLFW_KEY_A);
     return keyName[0] >= 'a' ? static_cast<char>(keyName[0] - 'a' + 'A') : keyName[0];
+}
+
+// The letter after or before `c`, from A to Z and round; a blank becomes A going up, Z going down.
+static char stepLetter(char c, int step) {
+    if (c < 'A' || c > 'Z')
+        return step > 0 ? 'A' : 'Z';
+    return static_cast<char>('A' + (c - 'A' + step + 26) % 26);
 }
 
 // Leaving the scene always prepares a fresh game for the next start from the title screen.
@@ -95,6 +104,23 @@ void LoseScreen::render() {
     label.draw(guiCamera);
 
     drawScoresTitle(text);
+    if (cursorShown)
+        drawCursor();
+}
+
+// A dash under the cursor's letter in the new row, placed as drawScoreRows lays the row out.
+void LoseScreen::drawCursor() {
+    const float glyph = 0.4f;
+    const int row = newEntryIndex;
+    const float rowX = row < 10 ? -5.0f : 5.0f;
+    const auto length = static_cast<float>(scoreRowText(entries[row], rowWidth).size());
+    Text dash("", glyph, glyph);
+    dash.x = rowX + static_cast<float>(cursor + 1) * glyph - length * glyph * 0.5f - glyph * 0.5f;
+    dash.y = static_cast<float>(2.5 - 0.55 * (row % 10)) - 0.3f;
+    dash.z = -5.0f;
+    dash.setText("-");
+    dash.color = glm::vec3(1.0f, 0.2f, 0.2f);
+    dash.draw(guiCamera);
 }
 
 void LoseScreen::onMouseButton(int button, int action, int) {
@@ -106,6 +132,24 @@ void LoseScreen::onKey(int key, int scancode, int action, int) {
         std::string& name = entries[newEntryIndex].name;
         name = name.substr(1, 2) + typedLetter(key, glfwGetKeyName(key, scancode));
     }
+    if (newEntryIndex != -1 && action != GLFW_RELEASE)
+        editAtCursor(key);
     if (key == GLFW_KEY_ENTER && action == GLFW_PRESS && (newEntryIndex == -1 || nameComplete()))
         actionButton->clickAction();
+}
+
+void LoseScreen::editAtCursor(int key) {
+    std::string& name = entries[newEntryIndex].name;
+    const int last = static_cast<int>(name.size()) - 1;
+    if (key == GLFW_KEY_UP || key == GLFW_KEY_DOWN) {
+        if (cursor <= last)
+            name[cursor] = stepLetter(name[cursor], key == GLFW_KEY_UP ? 1 : -1);
+    } else if (key == GLFW_KEY_RIGHT) {
+        cursor = std::min(cursor + 1, 2);
+    } else if (key == GLFW_KEY_LEFT) {
+        cursor = std::max(cursor - 1, 0);
+    } else {
+        return;
+    }
+    cursorShown = true;
 }

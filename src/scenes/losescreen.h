@@ -11,7 +11,9 @@ class Texture;
 // is always three drawable capitals.
 char typedLetter(int key, const char* keyName);
 
-// The game-over screen: places the score in the table and takes a three-letter name.
+// The game-over screen: places the score in the table and takes a three-letter name. Letters
+// typed shift in from the right; the arrow keys edit the name in place as a pad does: Up and
+// Down change the letter under a cursor, Left and Right move the cursor.
 class LoseScreen : public FlowControl {
   public:
     LoseScreen();
@@ -23,6 +25,9 @@ class LoseScreen : public FlowControl {
     void onKey(int key, int scancode, int action, int mods) override;
 
     bool nameComplete() const;
+    // The cursor's letter and whether it is drawn: from the first arrow key on.
+    int cursor = 0;
+    bool cursorShown = false;
 
     ScoreTable entries;
     int newEntryIndex = -1;
@@ -30,4 +35,8 @@ class LoseScreen : public FlowControl {
     Texture* emptyTexture;
     Texture* emptyPressedTexture;
     Button* actionButton;
+
+  private:
+    void editAtCursor(int key);
+    void drawCursor();
 };

@@ -8,10 +8,27 @@
 #include "render/texture.h"
 #include "render/texturedquad.h"
 #include "scenes/highscores.h"
+#include "text/text.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
 
+#include <GLFW/glfw3.h>
+
 #include <cmath>
+#include <string>
+
+// Round brackets either side of a button, in the glyphs' own style.
+static void drawMark(const Button& button) {
+    const float glyph = 0.5f;
+    const int inside = static_cast<int>(button.scale.x / glyph) + 1;
+    Text mark("", glyph, button.scale.y);
+    mark.x = button.position.x - 0.5f * glyph;
+    mark.y = button.position.y;
+    mark.z = -1.0f;
+    mark.setText("(" + std::string(static_cast<size_t>(inside), ' ') + ")");
+    mark.color = glm::vec3(0.3f, 1.0f, 0.3f);
+    mark.draw(guiCamera);
+}
 
 StartupMenu::StartupMenu() {
     frames = 0;
@@ -21,8 +38,8 @@ StartupMenu::StartupMenu() {
     startButton->clickAction = [] { setActiveScene(1); };
     menuMaze = new Maze(6, 6, 15.0f, 0.4f);
     highScoresTexture = new Texture("../assets/highscores.png");
-    highScoresButton = new Button(glm::vec3(0.0f, -1.0f, -2.0f), quadShader, highScoresTexture,
-                                  highScoresTexture);
+    highScoresButton =
+        new Button(glm::vec3(0.0f, -1.0f, -2.0f), quadShader, highScoresTexture, highScoresTexture);
     highScoresButton->scale = glm::vec2(6.0f, 0.8f);
     highScoresButton->clickAction = [] {
         replaceScene(4, new HighScores());
@@ -55,9 +72,27 @@ void StartupMenu::render() {
     menuMaze->draw(gameCamera);
     startButton->draw(guiCamera);
     highScoresButton->draw(guiCamera);
+    if (chosenMarked)
+        drawMark(chosen == 0 ? *startButton : *highScoresButton);
 }
 
 void StartupMenu::onMouseButton(int button, int action, int) {
     startButton->onMouse(guiCamera, button, action);
     highScoresButton->onMouse(guiCamera, button, action);
+}
+
+void StartupMenu::onKey(int key, int, int action, int) {
+    if (action == GLFW_RELEASE && key == GLFW_KEY_ENTER && enterPressed) {
+        enterPressed = false;
+        (chosen == 0 ? startButton : highScoresButton)->clickAction();
+        return;
+    }
+    if (action != GLFW_PRESS)
+        return;
+    if (key == GLFW_KEY_ENTER)
+        enterPressed = true;
+    if (key == GLFW_KEY_UP || key == GLFW_KEY_DOWN) {
+        chosen = key == GLFW_KEY_UP ? 0 : 1;
+        chosenMarked = true;
+    }
 }

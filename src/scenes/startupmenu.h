@@ -6,7 +6,8 @@ class Button;
 class Maze;
 class Texture;
 
-// The title screen: a bobbing decorative maze and the start and high-score buttons.
+// The title screen: a bobbing decorative maze and the start and high-score buttons. Up and Down
+// choose a button, which is then marked, and Enter presses it: the way a pad works the menu.
 class StartupMenu : public FlowControl {
   public:
     StartupMenu();
@@ -15,6 +16,7 @@ class StartupMenu : public FlowControl {
     void update() override;
     void render() override;
     void onMouseButton(int button, int action, int mods) override;
+    void onKey(int key, int scancode, int action, int mods) override;
 
     Texture* startTexture;
     Button* startButton;
@@ -22,4 +24,12 @@ class StartupMenu : public FlowControl {
     Texture* highScoresTexture;
     Button* highScoresButton;
     int frames = 0;
+    // 0 the start button, 1 the high-score button; marked once Up or Down chose it.
+    int chosen = 0;
+    bool chosenMarked = false;
+
+  private:
+    // The button acts when Enter is let go, and only for a press seen here: the Enter that
+    // submitted a name must not also start a game.
+    bool enterPressed = false;
 };

@@ -1,6 +1,7 @@
 #include "world/ship.h"
 
 #include "app/globals.h"
+#include "app/virtualkeys.h"
 #include "audio/soundbank.h"
 #include "world/rprism.h"
 #include "world/tprism.h"
@@ -9,7 +10,7 @@
 
 #include <cmath>
 
-Ship::KeyPoll Ship::pollKey = glfwGetKey;
+Ship::KeyPoll Ship::pollKey = VirtualKeys::pollKey;
 
 namespace {
 

@@ -27,7 +27,8 @@ class Ship {
     bool hitTestPlain(const Segment& segment) const;
     void bounce();
 
-    // How the ship reads a key; glfwGetKey in the game, replaceable so tests can hold keys.
+    // How the ship reads a key; the keyboard or a touch control or pad in the game, replaceable so
+    // tests can hold keys.
     using KeyPoll = int (*)(GLFWwindow*, int);
     static KeyPoll pollKey;
 
