@@ -42,4 +42,11 @@ mergeInto(LibraryManager.library, {
       document.exitFullscreen();
     }
   },
+
+  // Emscripten's GLFW ignores this. A finger that works the screen's buttons (src/web/) places the
+  // cursor where it touches, in the window's coordinates, which are the canvas's pixels here.
+  glfwSetCursorPos: function (winid, x, y) {
+    Browser.mouseX = x;
+    Browser.mouseY = y;
+  },
 });
