@@ -129,11 +129,14 @@ export function faults(messages) {
   );
 }
 
-// The canvas alone: the page shows the game's picture at 16:9 with bands around it.
+// The canvas alone: the page shows the game's picture at 16:9 with bands around it. Taken at one
+// pixel per CSS pixel, the canvas's own resolution, also on a screen of several pixels per CSS
+// pixel.
 export async function screenshot(page) {
   const clip = await page.evaluate(() => {
     const rect = document.getElementById('canvas').getBoundingClientRect();
-    return { x: rect.left, y: rect.top, width: rect.width, height: rect.height };
+    const scale = 1 / window.devicePixelRatio;
+    return { x: rect.left, y: rect.top, width: rect.width, height: rect.height, scale };
   });
   const png = await page.screenshot({ type: 'png', clip });
   return new Picture({ ...decodePng(png), png, clip });
