@@ -72,6 +72,14 @@ function watchPage() {
   };
   for (const type of ['touchstart', 'touchmove', 'touchend', 'scroll'])
     window.addEventListener(type, look, { capture: true, passive: true });
+  // Touches on the picture the page let the browser act on (scroll, zoom, make up mouse
+  // events): seen after the game's own listeners.
+  window.vantrelLetThrough = [];
+  for (const type of ['touchstart', 'touchmove', 'touchend'])
+    window.addEventListener(type, (event) => {
+      if (event.target.id === 'canvas' && !event.defaultPrevented)
+        window.vantrelLetThrough.push(type);
+    });
   window.visualViewport?.addEventListener('resize', look);
   window.visualViewport?.addEventListener('scroll', look);
 }
@@ -184,12 +192,42 @@ function nameInk(s) {
 const submitShown = (s) =>
   s.count([0, -4], [8, 0.7], ([r, g, b]) => b > 150 && r < 100 && g < 100) > 50;
 
+// What scrolls or zooms a web page: a swipe, a double tap and a pinch, on the picture and on a
+// band beside it.
+async function tryToMoveThePage(page, shot) {
+  const { x, y, width, height } = shot.clip;
+  const band = y > 20 ? [x + width / 2, y / 2] : [x / 2, y + height / 2];
+  const cdp = await page.createCDPSession();
+  for (const [px, py] of [shot.toPage(-6, 3), band]) {
+    const finger = await page.touchscreen.touchStart(px, py);
+    for (let step = 1; step <= 5; step++) await finger.move(px, py - step * 30);
+    await finger.end();
+    await page.touchscreen.tap(px, py);
+    await page.touchscreen.tap(px, py);
+    const pinch = (d) => [
+      { id: 1, at: [px, py - d] },
+      { id: 2, at: [px, py + d] },
+    ];
+    await touchEvent(cdp, 'touchStart', pinch(10));
+    for (let d = 20; d <= 60; d += 10) await touchEvent(cdp, 'touchMove', pinch(d));
+    await touchEvent(cdp, 'touchEnd', []);
+  }
+  await cdp.detach();
+}
+
+// Where the page was moved or zoomed, and what it let the browser do with touches: a band
+// beside the picture is kept still by the page's touch-action, the picture by the game.
 const scrollAndZoom = (page) =>
-  page.evaluate(() => ({
-    scroll: [window.scrollX, window.scrollY],
-    scale: window.visualViewport.scale,
-    moved: window.vantrelMoved,
-  }));
+  page.evaluate(() => {
+    const style = getComputedStyle(document.body);
+    return {
+      scroll: [window.scrollX, window.scrollY],
+      scale: window.visualViewport.scale,
+      moved: window.vantrelMoved,
+      letThrough: window.vantrelLetThrough,
+      page: [style.touchAction, style.userSelect, style.overscrollBehavior],
+    };
+  });
 
 // Types the name as a phone's keyboard does, a letter at a time, and watches each letter take
 // its place: the name scrolls in from the right, as with the keys.
@@ -280,7 +318,16 @@ describe('the browser build on a phone, by touch alone', { timeout: 600000 }, ()
       const left = await waitForScreen(page, `touch-${name}-8-left`, titleShown);
       assert.ok(titleShown(left), 'a tap on the back button did not leave the table');
 
-      assert.deepEqual(await scrollAndZoom(page), { scroll: [0, 0], scale: 1, moved: [] });
+      await tryToMoveThePage(page, left);
+      assert.ok(titleShown(await screenshot(page)), 'swipes, taps and a pinch left the title');
+
+      assert.deepEqual(await scrollAndZoom(page), {
+        scroll: [0, 0],
+        scale: 1,
+        moved: [],
+        letThrough: [],
+        page: ['none', 'none', 'none'],
+      });
       assert.deepEqual(faults(messages), []);
       await page.close();
     });
@@ -413,9 +460,11 @@ describe('the on-screen controls', { timeout: 300000 }, () => {
   it('step aside for the keys and come back with a touch', async () => {
     const { page, messages, shot } = await startPlaying(session);
     await page.keyboard.press('ArrowDown');
-    const none = (s) => Object.values(controlStates(s)).every((v) => v === 'none');
+    // Still in play: the game-over screen shows no controls either.
+    const none = (s) =>
+      heartCount(s) > 0 && Object.values(controlStates(s)).every((v) => v === 'none');
     const aside = await waitForScreen(page, 'touch-aside', none);
-    assert.ok(none(aside), `the controls stay after a key: ${JSON.stringify(controlStates(aside))}`);
+    assert.ok(none(aside), `after a key, in play: ${JSON.stringify(controlStates(aside))}`);
     await page.touchscreen.tap(...shot.toPage(0, 2));
     assert.ok(allShown(await waitForScreen(page, 'touch-back', allShown)), 'no controls again');
     assert.deepEqual(faults(messages), []);
