@@ -42,6 +42,13 @@ mergeInto(LibraryManager.library, {
       document.exitFullscreen();
     }
   },
+
+  // Emscripten's GLFW ignores this. A finger that works the screen's buttons (src/web/) places the
+  // cursor where it touches, in the window's coordinates, which are the canvas's pixels here.
+  glfwSetCursorPos: function (winid, x, y) {
+    Browser.mouseX = x;
+    Browser.mouseY = y;
+  },
 });
 
 // Sound that a browser suspends (a page in the background, a phone call) comes back at the next

@@ -76,6 +76,10 @@ VirtualKeys::Source VirtualKeys::lastUsed() {
     return last;
 }
 
+void VirtualKeys::noteUsed(Source source) {
+    last = source;
+}
+
 void VirtualKeys::reset() {
     for (std::set<int>& keys : heldBy)
         keys.clear();

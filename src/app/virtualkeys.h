@@ -32,6 +32,8 @@ class VirtualKeys {
     // The source that last pressed a key: the on-screen touch controls step aside when the keys
     // or a pad are used, and come back with a touch.
     static Source lastUsed();
+    // A use that presses no key (yet), such as a finger landing on the screen, counts as well.
+    static void noteUsed(Source source);
 
     // Forgets every held key without telling anyone, and makes the keyboard the last used; for
     // tests that start afresh.

@@ -5,6 +5,8 @@
 #include "app/fullscreenswitch.h"
 #include "app/source.h"
 #include "scenes/scorefile.h"
+#include "web/namefield.h"
+#include "web/touchinput.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -20,6 +22,9 @@ extern "C" void resumeSoundOnEveryGesture(); // web/library.js
 namespace {
 
 GLFWwindow* gameWindow = nullptr;
+// Made once the window and the drawing resources exist; they live as long as the page.
+TouchInput* touchInput = nullptr;
+NameField* nameField = nullptr;
 
 // The canvas draws at the size the page gives it, as a desktop window's framebuffer follows the
 // window. The browser's GLFW learns the new size from its resize listeners.
@@ -40,15 +45,19 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     return EM_FALSE;
 }
 
-// A page that loses the focus or is hidden pauses the game, as leaving the window does.
+// A page that loses the focus or is hidden pauses the game, as leaving the window does. No
+// finger lifts for a page the player left: none holds anything any more.
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
     windowFocusCallback(gameWindow, GLFW_FALSE);
+    touchInput->releaseAll();
     return EM_FALSE;
 }
 
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (event->hidden)
+    if (event->hidden) {
         windowFocusCallback(gameWindow, GLFW_FALSE);
+        touchInput->releaseAll();
+    }
     return EM_FALSE;
 }
 
@@ -74,7 +83,10 @@ void reportFrameGLErrors(unsigned int frameIndex) {
 void browserFrame() {
     static unsigned int frameIndex = 0;
     static std::ostringstream titleStream;
+    touchInput->beforeFrame();
+    nameField->beforeFrame();
     runFrame(frameIndex, titleStream, nullptr);
+    touchInput->drawControls();
     reportFrameGLErrors(frameIndex);
     frameIndex++;
 }
@@ -85,6 +97,8 @@ void startPlatform(GLFWwindow* window) {
     gameWindow = window;
     protectShippedFiles();
     fitCanvasToPage();
+    touchInput = new TouchInput(window);
+    nameField = new NameField();
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);

@@ -130,9 +130,17 @@ export function faults(messages) {
   );
 }
 
+// The canvas alone: the page shows the game's picture at 16:9 with bands around it. Taken at one
+// pixel per CSS pixel, the canvas's own resolution, also on a screen of several pixels per CSS
+// pixel.
 export async function screenshot(page) {
-  const png = await page.screenshot({ type: 'png' });
-  return new Picture({ ...decodePng(png), png });
+  const clip = await page.evaluate(() => {
+    const rect = document.getElementById('canvas').getBoundingClientRect();
+    const scale = 1 / window.devicePixelRatio;
+    return { x: rect.left, y: rect.top, width: rect.width, height: rect.height, scale };
+  });
+  const png = await page.screenshot({ type: 'png', clip });
+  return new Picture({ ...decodePng(png), png, clip });
 }
 
 // Takes screenshots until `seen` holds for one or the time runs out; returns the last one, also
@@ -154,18 +162,19 @@ export async function waitForScreen(page, step, seen, timeoutMs = 30000, watch =
 
 // A click at a point of guiCamera's 20 x 10 unit box, which the game stretches over the canvas.
 export async function clickAt(page, shot, guiX, guiY) {
-  const [x, y] = shot.toPixel(guiX, guiY);
-  await page.mouse.click(x + 0.5, y + 0.5);
+  const [x, y] = shot.toPage(guiX, guiY);
+  await page.mouse.click(x, y);
 }
 
-// An RGB picture, kept with the PNG file it was read from, with the game's guiCamera units
-// mapped onto its pixels.
+// An RGB picture of the canvas, kept with the PNG file it was read from and the canvas's place on
+// the page (CSS pixels), with the game's guiCamera units mapped onto its pixels.
 export class Picture {
-  constructor({ width, height, rgb, png }) {
+  constructor({ width, height, rgb, png, clip }) {
     this.width = width;
     this.height = height;
     this.rgb = rgb;
     this.png = png;
+    this.clip = clip ?? { x: 0, y: 0, width, height };
   }
 
   at(x, y) {
@@ -179,6 +188,12 @@ export class Picture {
       Math.trunc(((guiX + 10) / 20) * this.width),
       Math.trunc(((5 - guiY) / 10) * this.height),
     ];
+  }
+
+  // The point in the page's CSS pixels, where a click or a touch lands.
+  toPage(guiX, guiY) {
+    const { x, y, width, height } = this.clip;
+    return [x + ((guiX + 10) / 20) * width, y + ((5 - guiY) / 10) * height];
   }
 
   // How many pixels of the box (centre and size in guiCamera units) pass the test.

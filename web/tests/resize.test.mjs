@@ -1,4 +1,5 @@
-// The canvas fills the page and the picture follows it when the window changes size.
+// The picture fills the page as far as its 16:9 goes and follows it when the window changes
+// size.
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import { browserSession, openGame, titleShown, waitForScreen } from './browser.mjs';
@@ -28,11 +29,18 @@ it('draws the title at each new size of the window', { timeout: 180000 }, async 
   for (const [width, height] of sizes) {
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
     const shot = await waitForScreen(page, `resize-${width}x${height}`, titleShown);
-    assert.deepEqual([shot.width, shot.height], [width, height]);
     assert.ok(titleShown(shot), `the title's buttons are out of place at ${width}x${height}`);
-    assert.deepEqual(await canvasAndWindow(page), {
-      canvas: [width, height],
-      window: [width, height],
-    });
+    // The largest 16:9 picture the window holds, with bands beside or above and below it.
+    const { canvas, window } = await canvasAndWindow(page);
+    assert.deepEqual(window, [width, height]);
+    const fitted = [Math.min(width, (height * 16) / 9), Math.min(height, (width * 9) / 16)];
+    assert.ok(
+      canvas.every((n, i) => Math.abs(n - fitted[i]) <= 1),
+      `a ${canvas.join(' x ')} canvas in a ${width} x ${height} window`,
+    );
+    assert.ok(
+      [shot.width, shot.height].every((n, i) => Math.abs(n - canvas[i]) <= 1),
+      'the picture is not the canvas',
+    );
   }
 });
