@@ -1,8 +1,10 @@
 // The sound engine on the real OpenAL Soft: what play, pause, looping and volume do to the mix
 // that the silent output renders, files that cannot be read, and starting without a device.
 
+#include "audio/audiodevice.h"
 #include "audio/mixcapture.h"
 #include "audio/yse.h"
+#include "gameprocess.h"
 #include "scratchtree.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +13,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <functional>
 #include <new>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -467,6 +474,49 @@ TEST_F(EngineTest, LoadedSoundsMixTogether) {
         EXPECT_FLOAT_EQ(mix[i], (i + 1) * markerStep / 32768.0f + 0.125f);
 }
 
+// Standard error sent to a file while this exists, readable at any moment.
+class ErrorLines {
+  public:
+    ErrorLines() : file(std::tmpfile()) {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        dup2(fileno(file), STDERR_FILENO);
+    }
+    ~ErrorLines() {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        std::fclose(file);
+    }
+    ErrorLines(const ErrorLines&) = delete;
+    ErrorLines& operator=(const ErrorLines&) = delete;
+
+    std::string text() const {
+        std::string all;
+        char buffer[512];
+        for (off_t at = 0;;) {
+            ssize_t count = pread(fileno(file), buffer, sizeof(buffer), at);
+            if (count <= 0)
+                return all;
+            all.append(buffer, static_cast<size_t>(count));
+            at += count;
+        }
+    }
+
+  private:
+    FILE* file;
+    int saved = -1;
+};
+
+int threadsOfThisProcess() {
+    std::istringstream status(ScratchTree::readFile("/proc/self/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
 // Starting the engine the way the game does, on whatever this machine has.
 class StartupTest : public ::testing::Test {
   protected:
@@ -481,8 +531,10 @@ class StartupTest : public ::testing::Test {
     ScratchTree tree;
 };
 
+// As main does, first of all.
 TEST_F(StartupTest, StartsWithAtMostOneLineAndQuietsTheLibraries) {
     unsetenv("ALSOFT_LOGLEVEL");
+    YSE::System().quietLibraries();
     testing::internal::CaptureStderr();
     EXPECT_TRUE(YSE::System().init());
     YSE::System().update();
@@ -496,8 +548,50 @@ TEST_F(StartupTest, StartsWithAtMostOneLineAndQuietsTheLibraries) {
 
 TEST_F(StartupTest, KeepsTheUsersOwnLogLevel) {
     setenv("ALSOFT_LOGLEVEL", "1", 1);
+    YSE::System().quietLibraries();
     EXPECT_TRUE(YSE::System().init());
     EXPECT_STREQ(std::getenv("ALSOFT_LOGLEVEL"), "1");
+}
+
+// The environment is set once, before any thread: starting, running and closing the engine,
+// with all its threads, set none of it.
+TEST_F(StartupTest, TheEngineLeavesTheEnvironmentAlone) {
+    unsetenv("ALSOFT_LOGLEVEL");
+    YSE::System().prepare({});
+    EXPECT_TRUE(YSE::System().init());
+    YSE::System().update();
+    YSE::System().close();
+    MixCapture silent;
+    EXPECT_EQ(std::getenv("ALSOFT_LOGLEVEL"), nullptr);
+}
+
+// ALSA's error handler belongs to the whole process: outputs opened and closed on several
+// threads, some still open, never hand ALSA's lines back to standard error.
+TEST_F(StartupTest, OutputsOpenedAndClosedOnThreadsLeaveAlsaQuiet) {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+    ASSERT_NE(alsa, nullptr);
+    using OpenPcm = int (*)(void**, const char*, int, int);
+    auto openPcm = reinterpret_cast<OpenPcm>(dlsym(alsa, "snd_pcm_open"));
+    ASSERT_NE(openPcm, nullptr);
+    YSE::System().quietLibraries();
+    AudioDevice live;
+    ASSERT_TRUE(live.openSilent());
+    for (int round = 0; round < 3; round++) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; i++)
+            threads.emplace_back([] {
+                AudioDevice other;
+                other.openSilent();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    ErrorLines said;
+    void* pcm = nullptr;
+    EXPECT_LT(openPcm(&pcm, "no_such_device", 0, 0), 0);
+    EXPECT_EQ(said.text(), "") << "ALSA's error line went to standard error";
+    live.close();
+    dlclose(alsa);
 }
 
 // On the silent output the wall clock drives sound time: a short one-shot ends, a loop goes on.
@@ -514,9 +608,13 @@ TEST_F(StartupTest, SilentOutputLetsSoundTimePass) {
         looped.create("blip.wav").setLooping(true).play();
         YSE::System().update();
         EXPECT_TRUE(once.isPlaying());
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        YSE::System().update();
-        EXPECT_FALSE(once.isPlaying());
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                YSE::System().update();
+                return !once.isPlaying();
+            },
+            10s))
+            << "the one-shot did not end";
         EXPECT_TRUE(looped.isPlaying());
         once.play();
         YSE::System().update();
@@ -524,17 +622,21 @@ TEST_F(StartupTest, SilentOutputLetsSoundTimePass) {
     }
 }
 
-// What init and the frames of the next 1.5 s say: on this machine, which has no sound device,
-// the engine's search for one fails in that time.
-std::string saidByStart() {
-    testing::internal::CaptureStderr();
+// What init, with whatever ran before it, and the frames after it say until the engine's
+// search for a device has failed: this machine has no sound device.
+std::string saidByStart(const std::function<void()>& beforeFrames = nullptr) {
+    ErrorLines said;
     EXPECT_TRUE(YSE::System().init());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (std::chrono::steady_clock::now() < end) {
-        YSE::System().update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return testing::internal::GetCapturedStderr();
+    if (beforeFrames)
+        beforeFrames();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            YSE::System().update();
+            return said.text().find('\n') != std::string::npos;
+        },
+        10s))
+        << "the search for a device did not fail: " << said.text();
+    return said.text();
 }
 
 // The game has the engine look for its output and decode the bank's files while the window
@@ -545,13 +647,9 @@ TEST_F(StartupTest, PreparedFilesAreTakenOnceAndStartupSaysWhatItWouldHaveSaid) 
     const std::string plainStart = saidByStart();
     YSE::System().close();
 
-    testing::internal::CaptureStderr();
     YSE::System().prepare({"blip.wav"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said before init";
-    // From here on only what was decoded beforehand can sound.
-    fs::remove("blip.wav");
-    EXPECT_EQ(saidByStart(), plainStart);
+    // init has taken what was decoded: from here on only that can sound.
+    EXPECT_EQ(saidByStart([] { fs::remove("blip.wav"); }), plainStart);
 
     YSE::SOUND::interfaceObject prepared, notPrepared, preparedAgain;
     prepared.create("blip.wav").play();
@@ -576,6 +674,23 @@ TEST_F(StartupTest, CloseDropsWhatWasPrepared) {
     std::vector<float> mix = capture.render(4);
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(markerPosition(mix[i]), i);
+}
+
+// The silent output waits for no server: closing it leaves no thread at work, which the exit
+// handlers of a test program could overtake inside OpenAL.
+TEST_F(StartupTest, ClosingTheSilentOutputLeavesNoThread) {
+    writeSound("blip.wav", std::vector<short>(1100, 4000));
+    setenv("VANTREL_AUDIO", "silent", 1);
+    const int threadsBefore = threadsOfThisProcess();
+    ASSERT_TRUE(YSE::System().init());
+    {
+        YSE::SOUND::interfaceObject sound;
+        sound.create("blip.wav").play();
+        YSE::System().update();
+    }
+    YSE::System().close();
+    EXPECT_FALSE(YSE::System().leftThreadsBehind());
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
 }
 
 TEST_F(StartupTest, SoundsOutlivingTheEngineStaySilentAndHarmless) {

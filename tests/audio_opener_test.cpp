@@ -107,17 +107,21 @@ TEST(DeviceOpenerTest, HangingOpenHoldsUpNeitherTakeNorStop) {
     });
     Clock::time_point stopping = Clock::now();
     opener->stop();
-    opener.reset();
     double stopped = secondsSince(stopping);
     returned.set_value();
     rescue.get();
-    EXPECT_GE(stopped, 0.4) << "stop did not wait for the open at all";
-    EXPECT_LE(stopped, 1.5) << "stop waited for the hanging open";
+    const double longestWait = std::chrono::duration<double>(DeviceOpener::longestStopWait).count();
+    EXPECT_GE(stopped, longestWait) << "stop did not wait for the open at all";
+    EXPECT_LE(stopped, longestWait + 1.0) << "stop waited for the hanging open";
+    EXPECT_TRUE(opener->hasThreadAtWork()) << "the thread left behind is not counted";
     // The thread left behind ends on its own, and the device it opens is not taken by anyone.
     // It closes that device after the open returns: the test waits for its end, since OpenAL
     // called by it after the process's exit handlers have run aborts the test program.
     EXPECT_TRUE(device.letGo());
     EXPECT_FALSE(into.isOpen());
+    EXPECT_TRUE(waitUntil([&] { return !opener->hasThreadAtWork(); }, 5s))
+        << "the thread left behind is counted after its end";
+    opener.reset();
     EXPECT_TRUE(waitUntil([&] { return threadsOfThisProcess() <= threadsBefore; }, 5s))
         << "the thread left behind did not end";
 }

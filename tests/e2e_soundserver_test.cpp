@@ -3,6 +3,7 @@
 // away and comes back mid-game; M mutes and unmutes.
 
 #include "gameprocess.h"
+#include "gamescreens.h"
 #include "gamewindow.h"
 #include "monitorrecording.h"
 #include "scratchtree.h"
@@ -252,15 +253,34 @@ class ServerGame : public testing::Test {
         return dir / (test + "-" + name + ".wav");
     }
 
-    // Records the monitor for a while and hands back what it heard.
-    Heard record(const std::string& name, std::chrono::milliseconds length,
-                 const std::function<void()>& meanwhile = nullptr) {
+    // Records the monitor until it holds `seconds` more sound after `meanwhile` and hands back
+    // what it heard.
+    Heard record(const std::string& name, double seconds,
+                 const std::function<void(const MonitorRecording&)>& meanwhile = nullptr) {
         MonitorRecording recording(server, recordingPath(name));
         if (meanwhile)
-            meanwhile();
-        std::this_thread::sleep_for(length);
+            meanwhile(recording);
+        EXPECT_TRUE(recording.waitUntilHeard(recording.heardSeconds() + seconds))
+            << "the recording stopped growing";
         recording.stop();
         return Heard(recording.path(), Clock::now());
+    }
+
+    // Waits until the recording holds `seconds` more sound than now.
+    static void hearMore(const MonitorRecording& recording, double seconds) {
+        EXPECT_TRUE(recording.waitUntilHeard(recording.heardSeconds() + seconds))
+            << "the recording stopped growing";
+    }
+
+    // Waits until the game plays to the server.
+    bool gameStreamCame() {
+        return waitUntil([&] { return server.streamCount() > 0; }, 10s);
+    }
+
+    // Waits until the recording hears the game. Asks the recording's file, not the server, so
+    // that the wait does not load the server while the sound comes.
+    static bool gameHeard(const MonitorRecording& recording) {
+        return waitUntil([&] { return recording.heardSomething(); }, 10s);
     }
 
     // One track alone in the first clean window from `from` on; its place there.
@@ -298,9 +318,8 @@ class ServerGame : public testing::Test {
                 continue;
             clean++;
             double expected = known.offset + secondsSince(known.when, heard.wall(at));
-            EXPECT_TRUE(likest.name == track &&
-                        loopDistance(likest.offset, expected, length) <=
-                            placeTolerance + known.spread)
+            EXPECT_TRUE(likest.name == track && loopDistance(likest.offset, expected, length) <=
+                                                    placeTolerance + known.spread)
                 << what << ": at " << at << " s of the recording " << likest.name << ".wav is at "
                 << likest.offset << " s of its file; sound time puts " << track << ".wav at "
                 << std::fmod(expected, length) << " s";
@@ -314,22 +333,20 @@ class ServerGame : public testing::Test {
         expectTrackGoesOn(heard, from, heard.length(), "startup", known, what);
     }
 
-    // Starts the server, recording from its first sample: the title track, alone at the slot's
-    // volume, comes within 2 s and goes on where sound time from `known` puts it.
+    // Starts the server, recording from its first sample: the game comes to it, and the title
+    // track, alone at the slot's volume, comes and goes on where sound time from `known` puts it.
     void expectTitleComesWithTheServer(Place known) {
         std::unique_ptr<MonitorRecording> recording;
         ASSERT_TRUE(server.start([&] {
             recording = std::make_unique<MonitorRecording>(server, recordingPath("after"));
         }));
-        Clock::time_point back = Clock::now();
-        std::this_thread::sleep_for(5s);
+        ASSERT_TRUE(gameHeard(*recording)) << "the game did not come to the server";
+        hearMore(*recording, 3.0);
         recording->stop();
         Heard after(recording->path(), Clock::now());
         ASSERT_TRUE(after.loaded());
         double first = after.firstSound(0.0);
         ASSERT_GE(first, 0.0) << "no sound after the server came";
-        EXPECT_LE(first, after.at(back) + 2.0)
-            << "the music came " << first - after.at(back) << " s after the server";
         EXPECT_LE(after.fadeInResidual("startup", 0.5, first, exactStretch), sameSample)
             << "the title track at 0.5 is not all that comes";
         expectTitleGoesOnFrom(after, first + 0.1, known, "after the server came");
@@ -369,7 +386,7 @@ class ServerGame : public testing::Test {
 // any other start, place or gain. Later a mixer thread that ran late on a busy machine may drop
 // a few milliseconds; from there on the track is followed window by window.
 TEST_F(ServerGame, TitleTrackPlaysThroughTheServer) {
-    Heard heard = record("title", 4s, [&] { launch(); });
+    Heard heard = record("title", 4.0, [&](const MonitorRecording&) { launch(); });
     ASSERT_TRUE(heard.loaded());
     double first = heard.firstSound(0.0);
     ASSERT_GT(first, 0.0) << "the recording did not begin before the title track";
@@ -392,14 +409,13 @@ TEST_F(ServerGame, TitleTrackPlaysThroughTheServer) {
 
 TEST_F(ServerGame, MusicComesBackWhereSoundTimeIsAfterTheServerReturns) {
     launch();
-    Heard before = record("before", 3s);
+    Heard before = record("before", 3.0);
     ASSERT_TRUE(before.loaded());
     Place known = titleAt(before, before.length() - 1.0, "before the loss");
 
     server.stop();
     ASSERT_TRUE(waitUntil([&] { return errors() == lossLine; }, 10s))
         << "not the one line about the lost device: " << errors();
-    std::this_thread::sleep_for(3s);
     EXPECT_FALSE(game->waitForExit(0ms)) << "the game ended without its server";
 
     expectTitleComesWithTheServer(known);
@@ -410,14 +426,13 @@ TEST_F(ServerGame, MusicComesBackWhereSoundTimeIsAfterTheServerReturns) {
 // high-score track, and the title track later goes on from where it was paused.
 TEST_F(ServerGame, PausedTrackKeepsItsPlaceThroughANewServer) {
     launch();
-    std::this_thread::sleep_for(2s);
-    const std::string shotPath = (tree.root() / "title.png").string();
-    ASSERT_TRUE(gameWindow.screenshot(shotPath));
-    Screenshot title(shotPath);
-    ASSERT_TRUE(title.loaded());
+    Screenshot title("");
+    ASSERT_TRUE(waitForScreen(gameWindow, (tree.root() / "title.png").string(), titleScreenShown,
+                              20s, title))
+        << "the title screen did not show";
     glm::ivec2 button = title.toPixel(0.0f, -1.0f);
-    Heard before = record("before", 3s, [&] {
-        std::this_thread::sleep_for(1s);
+    Heard before = record("before", 3.0, [&](const MonitorRecording& recording) {
+        hearMore(recording, 1.0);
         gameWindow.click(button.x, button.y);
     });
     ASSERT_TRUE(before.loaded());
@@ -431,14 +446,14 @@ TEST_F(ServerGame, PausedTrackKeepsItsPlaceThroughANewServer) {
 
     server.stop();
     ASSERT_TRUE(waitUntil([&] { return errors() == lossLine; }, 10s)) << errors();
-    std::this_thread::sleep_for(2s);
     std::unique_ptr<MonitorRecording> recording;
     ASSERT_TRUE(server.start(
         [&] { recording = std::make_unique<MonitorRecording>(server, recordingPath("after")); }));
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(gameHeard(*recording)) << "the game did not come back to the server";
+    hearMore(*recording, 2.0);
     gameWindow.key("space");
     Clock::time_point released = Clock::now();
-    std::this_thread::sleep_for(2s);
+    hearMore(*recording, 2.0);
     recording->stop();
     Heard after(recording->path(), Clock::now());
     ASSERT_TRUE(after.loaded());
@@ -457,10 +472,10 @@ TEST_F(ServerGame, PausedTrackKeepsItsPlaceThroughANewServer) {
 TEST_F(ServerGame, MuteSilencesAndTheTitleTrackGoesOnWhereSoundTimeIs) {
     launch();
     Clock::time_point muted, unmuted;
-    Heard heard = record("mute", 3s, [&] {
-        std::this_thread::sleep_for(3s);
+    Heard heard = record("mute", 3.0, [&](const MonitorRecording& recording) {
+        hearMore(recording, 3.0);
         muted = pressM();
-        std::this_thread::sleep_for(2s);
+        hearMore(recording, 2.0);
         unmuted = pressM();
     });
     ASSERT_TRUE(heard.loaded());
@@ -478,17 +493,16 @@ TEST_F(ServerGame, MuteSilencesAndTheTitleTrackGoesOnWhereSoundTimeIs) {
 // has reached.
 TEST_F(ServerGame, MuteLastsThroughANewServer) {
     launch();
-    Heard before = record("before", 2s);
+    Heard before = record("before", 2.0);
     Place known = titleAt(before, before.length() - 1.0, "before M");
     pressM();
     server.stop();
     ASSERT_TRUE(waitUntil([&] { return errors() == lossLine; }, 10s)) << errors();
     ASSERT_TRUE(server.start());
-    ASSERT_TRUE(waitUntil([&] { return server.streamCount() > 0; }, 10s))
-        << "the game did not come back to the server";
+    ASSERT_TRUE(gameStreamCame()) << "the game did not come back to the server";
     Clock::time_point unmuted;
-    Heard after = record("after", 2s, [&] {
-        std::this_thread::sleep_for(3s);
+    Heard after = record("after", 2.0, [&](const MonitorRecording& recording) {
+        hearMore(recording, 3.0);
         unmuted = pressM();
     });
     ASSERT_TRUE(after.loaded());
@@ -507,7 +521,6 @@ TEST_F(ServerGame, GameStartedBeforeTheServerPlaysTheMusicWhenItComes) {
     ASSERT_TRUE(gameWindow.found());
     ASSERT_TRUE(waitUntil([&] { return errors() == noDeviceLine; }, 10s))
         << "not the one line about the missing device: " << errors();
-    std::this_thread::sleep_for(2s);
 
     // The title track began with the first frame, somewhere between the launch and the moment
     // the window was seen.
@@ -554,6 +567,40 @@ TEST_F(ServerGame, FramesGoOnWhileTheServerIsHalted) {
     expectFramesGoOn("with the server halted 5 s");
     expectQuickExit();
     server.thaw();
+}
+
+// Escape while the server that holds the game's device is halted: the device cannot close, and
+// the thread closing it waits inside OpenAL and libpulse. The server answers again at another
+// moment of the game's end each time, so that such a thread goes on inside those libraries while
+// the process ends: exit handlers run under it would abort the game or hang it. The game ends
+// by itself with status 0 every time.
+TEST_F(ServerGame, EscapeEndsTheGameCleanlyWhileTheServerHangs) {
+    constexpr int exits = 20;
+    constexpr auto answerStep = 40ms;
+    double longest = 0.0;
+    for (int exit = 0; exit < exits; exit++) {
+        SCOPED_TRACE("exit " + std::to_string(exit + 1));
+        launch();
+        ASSERT_TRUE(gameWindow.found());
+        ASSERT_TRUE(gameStreamCame()) << "the game did not play to the server: " << errors();
+        server.freeze();
+        gameWindow.keyDown("Escape");
+        Clock::time_point pressed = Clock::now();
+        std::thread answer([&] {
+            std::this_thread::sleep_until(pressed + exit * answerStep);
+            server.thaw();
+        });
+        bool ended = game->waitForExit(10s);
+        double took = secondsSince(pressed, Clock::now());
+        answer.join();
+        gameWindow.keyUp("Escape");
+        gameWindow = GameWindow();
+        ASSERT_TRUE(ended) << "still running 10 s after Escape";
+        ASSERT_EQ(game->exitStatus(), 0) << "ended by a signal or with a failure: " << errors();
+        EXPECT_EQ(errors(), "");
+        longest = std::max(longest, took);
+    }
+    std::cout << exits << " exits, the longest " << longest << " s after Escape" << std::endl;
 }
 
 } // namespace

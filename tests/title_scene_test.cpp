@@ -168,7 +168,9 @@ TEST_F(TitleSceneTest, DrawsTheMazeThenBothButtons) {
     EXPECT_EQ(differing, 0);
 }
 
-// The thrust of the last frames of play stops on the title screen; the music does not.
+// The thrust of the last frames of play stops on the title screen; the music does not. The
+// silent output closes at once, so that no thread of the engine is still inside OpenAL when the
+// test program ends.
 TEST_F(TitleSceneTest, SilencesTheThrustSound) {
     title().update(); // no sound bank yet
     setenv("VANTREL_AUDIO", "silent", 1);
@@ -181,6 +183,7 @@ TEST_F(TitleSceneTest, SilencesTheThrustSound) {
     EXPECT_TRUE(SoundBank[5].isPlaying());
     destroySoundBank();
     YSE::System().close();
+    EXPECT_FALSE(YSE::System().leftThreadsBehind());
 }
 
 // Keys other than the menu's do nothing on the title screen, nor does an Enter let go that was

@@ -9,6 +9,8 @@ namespace {
 constexpr double longestSwitch = 1.0;
 } // namespace
 
+FullscreenSwitch::Maximise FullscreenSwitch::maximiseWindow = glfwMaximizeWindow;
+
 bool FullscreenSwitch::isSwitchKey(int key, int action, int mods) {
     if (action != GLFW_PRESS)
         return false;
@@ -50,7 +52,7 @@ void FullscreenSwitch::toggle(GLFWwindow* window) {
     if (glfwGetWindowMonitor(window)) {
         glfwSetWindowMonitor(window, nullptr, x, y, width, height, GLFW_DONT_CARE);
         if (maximised)
-            glfwMaximizeWindow(window);
+            maximiseWindow(window);
         return;
     }
     GLFWmonitor* monitor = monitorOf(window);

@@ -13,6 +13,12 @@ class FullscreenSwitch {
     bool takeKey(GLFWwindow* window, int key, int action, int mods);
     void toggle(GLFWwindow* window);
 
+    // How the switch asks the window system to maximise a window: glfwMaximizeWindow in the
+    // game, replaceable so that tests see the request, which a window manager may also make
+    // unasked.
+    using Maximise = void (*)(GLFWwindow*);
+    static Maximise maximiseWindow;
+
   private:
     bool lastSwitchApplied(GLFWwindow* window) const;
 

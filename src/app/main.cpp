@@ -1,11 +1,30 @@
 #include "app/platform.h"
 #include "app/source.h"
+#include "audio/yse.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+// A thread of the sound engine left waiting for a device that does not answer may be inside the
+// sound libraries, and their exit handlers and static destructors must not run under it. The
+// table is on disk once a save has returned, so once the output is flushed the process ends at
+// once and leaves that device to the system. Where no thread was left, it ends as usual.
+static int endWith(int status) {
+    if (!YSE::System().leftThreadsBehind())
+        return status;
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 int main(int, char**) {
+    YSE::System().quietLibraries();
     enterGameFolder();
     if (!init())
-        return 1;
+        return endWith(1);
     runFrameLoop();
     shutdown();
-    return 0;
+    return endWith(0);
 }

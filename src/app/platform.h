@@ -7,7 +7,8 @@ struct GLFWwindow;
 struct ScoreEntry;
 
 // The few things the desktop and the browser do differently. The desktop's definitions are in
-// src/app/platform.cpp; the browser build takes those in src/web/ instead.
+// src/app/platform.cpp; the browser build takes src/web/platform.cpp instead, where each
+// function's browser behaviour is said below.
 
 // After the window and its callbacks exist: whatever else the platform tells the game about
 // (the browser's page size, focus and visibility).
@@ -16,9 +17,9 @@ void startPlatform(GLFWwindow* window);
 // frame and this never returns.
 void runFrameLoop();
 // Makes a record that saveScore has just placed in the table last beyond the process, and safe
-// from other games saving at the same moment. The desktop's save has done both when it returns;
-// the browser's page places the record again, under a lock all its tabs take, in the table its
-// storage holds by then.
+// from other games saving at the same moment: nothing to do on the desktop, whose save has done
+// both when it returns; the browser's page places the record again, under a lock all its tabs
+// take, in the table its storage holds by then.
 void keepSavedScores(const ScoreEntry& saved);
 // Runs `work` on a thread of its own; where there are no threads (the browser), runs it now and
 // returns a thread that is not joinable.

@@ -31,19 +31,16 @@ AudioDevice& AudioDevice::operator=(AudioDevice&& other) noexcept {
         std::swap(device, other.device);
         std::swap(context, other.context);
         std::swap(renderSamples, other.renderSamples);
-        std::swap(alsa, other.alsa);
     }
     return *this;
 }
 
 bool AudioDevice::openDefault() {
-    quietAlsa();
     ALCdevice* opened = alcOpenDevice(nullptr);
     return opened && useDevice(opened, nullptr);
 }
 
 bool AudioDevice::openSilent() {
-    quietAlsa();
     auto openLoopback = alcFunction<LPALCLOOPBACKOPENDEVICESOFT>("alcLoopbackOpenDeviceSOFT");
     auto isSupported =
         alcFunction<LPALCISRENDERFORMATSUPPORTEDSOFT>("alcIsRenderFormatSupportedSOFT");
@@ -109,7 +106,6 @@ void AudioDevice::close() {
     device = nullptr;
     context = nullptr;
     renderSamples = nullptr;
-    restoreAlsa();
 }
 
 void AudioDevice::render(float* out, int frames) {
@@ -118,29 +114,14 @@ void AudioDevice::render(float* out, int frames) {
 }
 
 // A machine without a sound card is normal for this game: OpenAL Soft's log and ALSA's error
-// lines about the missing card would only bury the one line the engine writes about it.
-void AudioDevice::quietLog() {
+// lines about the missing card would only bury the one line the engine writes about it. Both
+// settings are the process's own: set once, they stay for its whole life (ALSA stays loaded).
+void AudioDevice::quietLibraries() {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
-}
-
-void AudioDevice::quietAlsa() {
-    if (alsa)
-        return;
-    alsa = dlopen("libasound.so.2", RTLD_NOW);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW);
     auto setHandler =
         alsa ? reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))
              : nullptr;
     if (setHandler)
         setHandler(ignoreAlsaError);
-}
-
-void AudioDevice::restoreAlsa() {
-    if (!alsa)
-        return;
-    auto setHandler =
-        reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (setHandler)
-        setHandler(nullptr);
-    dlclose(alsa);
-    alsa = nullptr;
 }

@@ -18,9 +18,10 @@ class AudioDevice {
     AudioDevice(AudioDevice&& other) noexcept;
     AudioDevice& operator=(AudioDevice&& other) noexcept;
 
-    // Keeps OpenAL Soft's log out of the game's output. Sets the environment, so it belongs
-    // before any other thread of the engine starts.
-    static void quietLog();
+    // Keeps OpenAL Soft's log and ALSA's error lines out of the game's output, for the whole
+    // process. Sets the environment and ALSA's process-wide error handler, so it belongs once at
+    // the start of main, before any thread starts; no device sets or resets either.
+    static void quietLibraries();
 
     // Both return false and leave nothing open when the output cannot be had. Opening the
     // default device may take as long as its sound server takes to answer.
@@ -41,11 +42,8 @@ class AudioDevice {
 
   private:
     bool useDevice(ALCdevice* opened, const ALCint* attributes);
-    void quietAlsa();
-    void restoreAlsa();
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
-    void* alsa = nullptr;
 };

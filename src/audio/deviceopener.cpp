@@ -1,3 +1,4 @@
+// The desktop's DeviceOpener; the browser build has its own in src/web/deviceopener.cpp.
 #include "audio/deviceopener.h"
 
 #include "audio/pulseserver.h"
@@ -26,10 +27,17 @@ void DeviceOpener::start(Attempt attempt) {
     if (thread.joinable())
         thread.join();
     search = std::make_shared<Search>();
-    thread = std::thread(look, search, std::move(attempt));
+    ++*threadsAtWork;
+    // The thread counts itself done only once its share of the search is gone: a device found
+    // and never taken is closed with the last share.
+    thread = std::thread(
+        [search = search, attempt = std::move(attempt), atWork = threadsAtWork]() mutable {
+            look(std::move(search), std::move(attempt));
+            --*atWork;
+        });
 }
 
-void DeviceOpener::look(const std::shared_ptr<Search>& search, const Attempt& attempt) {
+void DeviceOpener::look(std::shared_ptr<Search> search, Attempt attempt) {
     for (;;) {
         AudioDevice opened;
         bool ok = attempt(opened, search->stopping);
@@ -67,17 +75,21 @@ bool DeviceOpener::hasFailed() const {
     return search->failed;
 }
 
-void DeviceOpener::stop() {
+void DeviceOpener::stop(std::chrono::milliseconds wait) {
     if (!search)
         return;
     std::unique_lock<std::mutex> hold(search->lock);
     search->stopping = true;
     search->changed.notify_all();
-    bool ended = search->changed.wait_for(hold, longestStopWait, [&] { return search->finished; });
+    bool ended = search->changed.wait_for(hold, wait, [&] { return search->finished; });
     hold.unlock();
     if (ended)
         thread.join();
     else
         thread.detach();
     search.reset();
+}
+
+bool DeviceOpener::hasThreadAtWork() const {
+    return *threadsAtWork > 0;
 }

@@ -13,7 +13,13 @@
 // Looks for a sound device on a thread of its own, trying again every half second until one
 // opens. Opening can take as long as a sound server takes to answer (one that accepts and never
 // replies holds an open for half a minute), and nobody waits for it: the owner takes a device
-// only once one is ready.
+// only once one is ready. Defined in src/audio/deviceopener.cpp.
+//
+// The browser build takes src/web/deviceopener.cpp instead. There are no threads and the one
+// device, WebAudio, is always there, but a page may start sound only after the player's first
+// click or key: until then take returns false and nothing has failed; the first take after it
+// makes the one try, there and then, and a failed try is not made again. stop waits for nothing
+// and no thread is ever at work.
 class DeviceOpener {
   public:
     // One try, which may take long: true with the device in `opened`, ready for makeCurrent.
@@ -35,12 +41,15 @@ class DeviceOpener {
     bool take(AudioDevice& into);
     // Whether a try has failed since start.
     bool hasFailed() const;
-    // Stops looking. Waits for a try in progress at most `longestStopWait`, then leaves its
-    // thread to end on its own.
-    void stop();
+    // Stops looking. Waits for a try in progress at most `wait`, then leaves its thread to end
+    // on its own.
+    void stop(std::chrono::milliseconds wait = longestStopWait);
+    // Whether a thread of this opener still works, also one that stop left behind: it may be
+    // inside the sound libraries.
+    bool hasThreadAtWork() const;
 
     static constexpr std::chrono::milliseconds retryInterval{500};
-    static constexpr std::chrono::milliseconds longestStopWait{500};
+    static constexpr std::chrono::milliseconds longestStopWait{100};
 
   private:
     // What the thread and the owner share; the thread keeps it alive if left behind.
@@ -57,8 +66,10 @@ class DeviceOpener {
     };
 
     // The thread's whole work.
-    static void look(const std::shared_ptr<Search>& search, const Attempt& attempt);
+    static void look(std::shared_ptr<Search> search, Attempt attempt);
 
     std::shared_ptr<Search> search;
     std::thread thread;
+    // How many of its threads have not finished; shared with them, as they may outlive it.
+    std::shared_ptr<std::atomic<int>> threadsAtWork = std::make_shared<std::atomic<int>>(0);
 };

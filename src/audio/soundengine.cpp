@@ -20,9 +20,25 @@ namespace {
 constexpr double longestUpdateGap = 0.5;
 constexpr long scratchFrames = 1024;
 
+// Whatever waits for the engine's threads at close waits this long in all.
+constexpr std::chrono::milliseconds longestCloseWait{100};
+
+std::chrono::milliseconds remainingUntil(std::chrono::steady_clock::time_point deadline) {
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now()),
+                    std::chrono::milliseconds(0));
+}
+
 // Closing a device waits for its sound server, and a halted server never answers: the device is
-// closed on a thread of its own, waited for at most `wait` and then left to it.
-void closeWithin(AudioDevice&& device, std::chrono::milliseconds wait) {
+// closed on a thread of its own, waited for at most `wait` and then left to it. `atWork` counts
+// such threads until their close has returned. The silent output waits for no server and closes
+// here.
+void closeWithin(AudioDevice&& device, std::chrono::milliseconds wait,
+                 const std::shared_ptr<std::atomic<int>>& atWork) {
+    if (device.isSilent())
+        device.close();
+    if (!device.isOpen())
+        return;
     struct Closing {
         AudioDevice device;
         std::mutex lock;
@@ -33,9 +49,11 @@ void closeWithin(AudioDevice&& device, std::chrono::milliseconds wait) {
     // Here, so that the thread cannot take a newer output from this one.
     device.leaveCurrent();
     closing->device = std::move(device);
-    std::thread([closing] {
+    ++*atWork;
+    std::thread([closing, atWork] {
         closing->device.close();
         std::lock_guard<std::mutex> hold(closing->lock);
+        --*atWork;
         closing->done = true;
         closing->closed.notify_all();
     }).detach();
@@ -62,9 +80,6 @@ SoundEngine::~SoundEngine() {
 void SoundEngine::prepare(std::vector<std::string> fileNames) {
     if (isRunning() || preparing.joinable())
         return;
-    // Here, before the threads start: setting the environment while another thread reads it
-    // is not safe.
-    AudioDevice::quietLog();
     lookForDevice();
     preparing = startWork([this, fileNames = std::move(fileNames)] {
         for (const std::string& fileName : fileNames)
@@ -87,7 +102,6 @@ bool SoundEngine::start() {
     finishPreparing();
     if (isRunning())
         return true;
-    AudioDevice::quietLog();
     clockHeld = false;
     if (silentRequested())
         return startSilent();
@@ -103,7 +117,6 @@ bool SoundEngine::startHeld() {
     finishPreparing();
     if (isRunning())
         close();
-    AudioDevice::quietLog();
     clockHeld = true;
     return startSilent();
 }
@@ -194,7 +207,7 @@ void SoundEngine::renderSilent(double seconds) {
 void SoundEngine::dropOutput() {
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->dropOutput();
-    closeWithin(std::move(device), std::chrono::milliseconds(0));
+    closeWithin(std::move(device), std::chrono::milliseconds(0), closersAtWork);
 }
 
 // OpenAL cannot reopen a lost device, so a new one is looked for.
@@ -229,14 +242,19 @@ std::vector<float> SoundEngine::render(int frames) {
 }
 
 void SoundEngine::close() {
-    opener.stop();
+    const auto deadline = Clock::now() + longestCloseWait;
+    opener.stop(remainingUntil(deadline));
     finishPreparing();
     prepared.clear();
     sayIfNoneFound = false;
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->release();
-    closeWithin(std::move(device), DeviceOpener::longestStopWait);
+    closeWithin(std::move(device), remainingUntil(deadline), closersAtWork);
     offline = false;
+}
+
+bool SoundEngine::hasThreadsAtWork() const {
+    return opener.hasThreadAtWork() || *closersAtWork > 0;
 }
 
 DecodedSound SoundEngine::takeDecoded(const char* fileName) {

@@ -4,8 +4,10 @@
 #include "audio/decodedsound.h"
 #include "audio/deviceopener.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +36,11 @@ class SoundEngine {
     // The silent output with its clock held: time passes only through render.
     bool startHeld();
     void update();
+    // Waits for the engine's threads a short while at most: one that still waits for a device
+    // that does not answer is left at work.
     void close();
+    // Whether a thread of the engine is still at work, possibly inside the sound libraries.
+    bool hasThreadsAtWork() const;
 
     bool isRunning() const { return device.isOpen() || offline; }
     bool hasOutput() const { return device.isOpen(); }
@@ -71,6 +77,8 @@ class SoundEngine {
 
     AudioDevice device;
     DeviceOpener opener;
+    // The threads closing devices that have not answered yet; shared with them.
+    std::shared_ptr<std::atomic<int>> closersAtWork = std::make_shared<std::atomic<int>>(0);
     std::thread preparing;
     std::map<std::string, DecodedSound> prepared;
     // Set while the first search of a start has found nothing yet: its failure is said once.

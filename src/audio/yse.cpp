@@ -1,9 +1,14 @@
 #include "audio/yse.h"
 
+#include "audio/audiodevice.h"
 #include "audio/implementationobject.h"
 #include "audio/soundengine.h"
 
 namespace YSE {
+
+void system::quietLibraries() {
+    AudioDevice::quietLibraries();
+}
 
 void system::prepare(const std::vector<std::string>& fileNames) {
     SoundEngine::instance().prepare(fileNames);
@@ -19,6 +24,10 @@ void system::update() {
 
 void system::close() {
     SoundEngine::instance().close();
+}
+
+bool system::leftThreadsBehind() {
+    return SoundEngine::instance().hasThreadsAtWork();
 }
 
 void system::setMuted(bool value) {

@@ -10,6 +10,10 @@ namespace YSE {
 
 class system {
   public:
+    // Keeps the sound libraries' own log lines out of the game's output. Sets process-wide state
+    // (the environment, ALSA's error handler), so it is called once, first thing in main, before
+    // any thread starts.
+    void quietLibraries();
     // Optional, before init: opens the output and decodes the files on a thread of the engine,
     // while the caller goes on. init and the creation of sounds from those files then take
     // what is ready instead of doing it again.
@@ -19,7 +23,12 @@ class system {
     // Once per frame: advances the silent output by the time that passed, notices a lost device
     // and opens a new one when it can.
     void update();
+    // Waits a short while at most for the engine's threads.
     void close();
+    // After close: whether a thread of the engine still waits for a sound device that does not
+    // answer. It may be inside the sound libraries until the process ends, so the process must
+    // not run its exit handlers under it.
+    bool leftThreadsBehind();
     // Silences all sound without pausing anything, and brings it back; sound time goes on.
     void setMuted(bool value);
     bool isMuted();

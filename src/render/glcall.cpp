@@ -1,3 +1,4 @@
+// The desktop's guarded GL call; the browser build has its own in src/web/glcall.cpp.
 #include "render/glcall.h"
 
 #include <csignal>

@@ -1,6 +1,5 @@
-// The browser's DeviceOpener. There is no thread to look on, and the one device, WebAudio, is
-// always there; but a browser lets a page start sound only after its first click or key. Until
-// then nothing is tried and nothing has failed; after it, the owner's next take opens the device.
+// The browser's DeviceOpener, in place of src/audio/deviceopener.cpp; what it does differently is
+// said in audio/deviceopener.h.
 #include "audio/deviceopener.h"
 
 #include <emscripten.h>
@@ -53,6 +52,10 @@ bool DeviceOpener::hasFailed() const {
     return search && search->failed;
 }
 
-void DeviceOpener::stop() {
+void DeviceOpener::stop(std::chrono::milliseconds) {
     search.reset();
+}
+
+bool DeviceOpener::hasThreadAtWork() const {
+    return false;
 }

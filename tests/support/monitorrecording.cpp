@@ -1,9 +1,13 @@
 #include "monitorrecording.h"
 
 #include "gameprocess.h"
+#include "scratchtree.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +24,35 @@ MonitorRecording::MonitorRecording(const SoundServer& server, const fs::path& fi
 
 MonitorRecording::~MonitorRecording() {
     stop();
+}
+
+// parec writes each piece of sound as it comes, after a header of a few dozen bytes.
+double MonitorRecording::heardSeconds() const {
+    constexpr std::uintmax_t headerBytes = 100;
+    std::error_code error;
+    std::uintmax_t bytes = fs::file_size(file, error);
+    if (error || bytes <= headerBytes)
+        return 0.0;
+    return static_cast<double>((bytes - headerBytes) / sizeof(float)) / SoundServer::rate;
+}
+
+bool MonitorRecording::waitUntilHeard(double seconds) const {
+    const auto longest = std::chrono::milliseconds(static_cast<long>(seconds * 1000.0) + 10000);
+    return waitUntil([&] { return heardSeconds() >= seconds; }, longest);
+}
+
+bool MonitorRecording::heardSomething() const {
+    const std::string bytes = ScratchTree::readFile(file);
+    const size_t data = bytes.find("data");
+    if (data == std::string::npos)
+        return false;
+    for (size_t at = data + 8; at + sizeof(float) <= bytes.size(); at += sizeof(float)) {
+        float sample = 0.0f;
+        std::memcpy(&sample, bytes.data() + at, sizeof(float));
+        if (std::fabs(sample) > 1e-6f)
+            return true;
+    }
+    return false;
 }
 
 // parec closes its file properly on an interrupt.

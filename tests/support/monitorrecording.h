@@ -16,6 +16,14 @@ class MonitorRecording {
 
     // Ends the recording and waits until the file is complete.
     void stop();
+    // How many seconds of sound the file holds so far.
+    double heardSeconds() const;
+    // Whether the file holds a sample that is not silence so far. Read from the file, so that
+    // waiting for it asks nothing of the server.
+    bool heardSomething() const;
+    // Waits until the file holds `seconds` of sound in all; false if that takes far longer than
+    // the sound itself.
+    bool waitUntilHeard(double seconds) const;
     const std::filesystem::path& path() const { return file; }
 
   private:

@@ -3,7 +3,6 @@
 // until P.
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 import {
   browserSession,
   clickAt,
@@ -24,15 +23,41 @@ function differ(a, b) {
   return a.rgb.some((value, i) => value !== b.rgb[i]);
 }
 
+// Waits until the page has shown `count` more display frames, in each of which the game runs one.
+async function framesPass(page, count) {
+  await page.evaluate(
+    (wanted) =>
+      new Promise((resolve, reject) => {
+        let seen = 0;
+        const giveUp = setTimeout(() => reject(new Error(`only ${seen} frames in 10 s`)), 10000);
+        const frame = () => {
+          if (++seen < wanted) return requestAnimationFrame(frame);
+          clearTimeout(giveUp);
+          resolve();
+        };
+        requestAnimationFrame(frame);
+      }),
+    count,
+  );
+}
+
 it('switches the browser fullscreen on and off with F11', { timeout: 120000 }, async () => {
   const { page } = await openGame(session.browser, session.site.url);
   await waitForScreen(page, 'controls-title', titleShown);
+  await page.evaluate(() => {
+    document.addEventListener('fullscreenchange', () => (window.switchedAt = performance.now()), {
+      once: true,
+    });
+  });
   await page.keyboard.press('F11');
   await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 });
   assert.ok(await fullscreenCanvas(page), 'F11 did not make the canvas fullscreen');
-  // A press while the last switch may still be under way is ignored for up to a second; headless
-  // Chromium's screen is not the size it gives a fullscreen canvas, so it waits that long here.
-  await sleep(1500);
+  // A press while the last switch may still be under way is ignored for up to a second of the
+  // game's clock, the page's; headless Chromium's screen is not the size it gives a fullscreen
+  // canvas, so the switch counts as under way until that second has passed.
+  await page.waitForFunction(() => performance.now() - window.switchedAt > 1000, {
+    timeout: 10000,
+  });
   await page.keyboard.press('F11');
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 });
   assert.ok(titleShown(await waitForScreen(page, 'controls-windowed', titleShown)));
@@ -47,18 +72,18 @@ it('pauses the game when its page is hidden, until P', { timeout: 120000 }, asyn
   const other = await session.browser.newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.hidden, { timeout: 10000 });
-  await sleep(500);
   await page.bringToFront();
   await page.waitForFunction(() => !document.hidden, { timeout: 10000 });
   await other.close();
 
   const held = await screenshot(page);
-  await sleep(1000);
+  // Falling under the pull, the ship moves in every frame of play.
+  await framesPass(page, 30);
   const stillHeld = await screenshot(page);
   assert.equal(heartCount(stillHeld), 3, 'a life was lost while the page was hidden');
   assert.ok(!differ(held, stillHeld), 'the game went on after its page was hidden');
 
   await page.keyboard.press('KeyP');
-  await sleep(1000);
-  assert.ok(differ(stillHeld, await screenshot(page)), 'P did not resume the game');
+  const resumed = await waitForScreen(page, 'controls-resumed', (s) => differ(stillHeld, s), 10000);
+  assert.ok(differ(stillHeld, resumed), 'P did not resume the game');
 });
