@@ -1,4 +1,5 @@
 #include "playerprocess.h"
+#include "savesteps.h"
 #include "scratchtree.h"
 
 #include "scenes/scorefile.h"
@@ -15,45 +16,11 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The step a save run as the player dies at: the system call's name and which call of it.
-const char* dieAt = nullptr;
-int dieAtCall = 0;
-
-void reached(const char* step) {
-    if (dieAt && std::strcmp(dieAt, step) == 0 && --dieAtCall == 0)
-        raise(SIGKILL);
-}
-
-template <typename Function> Function real(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
-} // namespace
-
-// Stand-ins for the calls that mark a save's steps; they pass on to the C library's own.
-extern "C" int flock(int fd, int operation) noexcept {
-    reached("flock");
-    return real<int (*)(int, int)>("flock")(fd, operation);
-}
-
-extern "C" int fsync(int fd) {
-    reached("fsync");
-    return real<int (*)(int)>("fsync")(fd);
-}
-
-extern "C" int rename(const char* from, const char* to) noexcept {
-    reached("rename");
-    return real<int (*)(const char*, const char*)>("rename")(from, to);
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "scenes/scorefile.h"
 
 #include "playerprocess.h"
+#include "savesteps.h"
 #include "scratchtree.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -26,44 +26,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The step a child dies at: the system call's name and which call of it, counting from 1.
-const char* dieAt = nullptr;
-int dieAtCall = 0;
-
-void reached(const char* step) {
-    if (dieAt && std::strcmp(dieAt, step) == 0 && --dieAtCall == 0)
-        raise(SIGKILL);
-}
-
-template <typename Function> Function real(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
-} // namespace
-
-// Stand-ins for the calls that mark a save's steps; they pass on to the C library's own.
-extern "C" int flock(int fd, int operation) noexcept {
-    reached("flock");
-    return real<int (*)(int, int)>("flock")(fd, operation);
-}
-
-extern "C" int fsync(int fd) {
-    reached("fsync");
-    return real<int (*)(int)>("fsync")(fd);
-}
-
-extern "C" int ftruncate(int fd, off_t length) noexcept {
-    reached("ftruncate");
-    return real<int (*)(int, off_t)>("ftruncate")(fd, length);
-}
-
-extern "C" int rename(const char* from, const char* to) noexcept {
-    reached("rename");
-    return real<int (*)(const char*, const char*)>("rename")(from, to);
-}
 
 namespace {
 
