@@ -1,4 +1,5 @@
-#include "app/flowcontrol.h"
+#include "keylogtest.h"
+
 #include "app/padmapping.h"
 #include "app/registry.h"
 #include "app/virtualkeys.h"
@@ -14,22 +15,10 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = KeyEventLog;
 
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
 const float inf = std::numeric_limits<float>::infinity();
-
-// Writes down every key event a scene is handed.
-class KeyLog : public FlowControl {
-  public:
-    explicit KeyLog(Log& log) : log(log) {}
-    void onKey(int key, int, int action, int) override {
-        log.push_back(std::to_string(key) + (action == GLFW_PRESS ? "+" : "-"));
-    }
-
-  private:
-    Log& log;
-};
 
 PadState padWith(std::initializer_list<int> buttons) {
     PadState pad;
@@ -46,23 +35,8 @@ PadState padWithAxis(int axis, float value) {
 }
 
 // The pads are played on the screen each case names; the keys they hold reach a logging scene.
-class PadMappingTest : public testing::Test {
+class PadMappingTest : public KeyLogTest {
   protected:
-    void SetUp() override {
-        VirtualKeys::reset();
-        scenes = {new KeyLog(log)};
-        activeScenes = {0};
-        activeControllers = {};
-    }
-    void TearDown() override {
-        VirtualKeys::reset();
-        delete scenes[0];
-        scenes.clear();
-        activeScenes = {0};
-        activeControllers = {0};
-    }
-
-    Log log;
     PadMapping mapping;
 };
 

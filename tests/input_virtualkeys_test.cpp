@@ -1,4 +1,5 @@
-#include "app/flowcontrol.h"
+#include "keylogtest.h"
+
 #include "app/registry.h"
 #include "app/virtualkeys.h"
 
@@ -10,40 +11,11 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = KeyEventLog;
 
-// Writes down every key event a scene is handed.
-class KeyLog : public FlowControl {
-  public:
-    explicit KeyLog(Log& log) : log(log) {}
-    void onKey(int key, int, int action, int) override {
-        log.push_back(std::to_string(key) + (action == GLFW_PRESS     ? "+"
-                                             : action == GLFW_RELEASE ? "-"
-                                                                      : "r"));
-    }
-
-  private:
-    Log& log;
-};
-
-class VirtualKeysTest : public testing::Test {
+class VirtualKeysTest : public KeyLogTest {
   protected:
-    void SetUp() override {
-        VirtualKeys::reset();
-        scenes = {new KeyLog(log)};
-        activeScenes = {0};
-        activeControllers = {};
-    }
-    void TearDown() override {
-        VirtualKeys::reset();
-        delete scenes[0];
-        scenes.clear();
-        activeScenes = {0};
-        activeControllers = {0};
-    }
     static void keyboard(int key, int action) { keyCallback(nullptr, key, 0, action, 0); }
-
-    Log log;
 };
 
 constexpr auto touch = VirtualKeys::touch;
