@@ -11,6 +11,21 @@ import puppeteer from 'puppeteer-core';
 import { decodePng } from './png.mjs';
 
 export const sourceDir = fileURLToPath(new URL('../..', import.meta.url));
+
+// Seconds of sound in one of the game's PCM WAV files.
+export function soundSeconds(name) {
+  const file = readFileSync(join(sourceDir, 'assets', 'soundFX', name));
+  let at = 12;
+  let format;
+  while (at < file.length) {
+    const id = file.toString('latin1', at, at + 4);
+    const size = file.readUInt32LE(at + 4);
+    if (id === 'fmt ') format = file.subarray(at + 8, at + 8 + size);
+    if (id === 'data') return size / format.readUInt32LE(8); // bytes per second
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`no sound in ${name}`);
+}
 // VANTREL_SITE names another build's site, such as an older one to compare with.
 export const siteDir = process.env.VANTREL_SITE ?? join(sourceDir, 'build-web', 'site');
 

@@ -3,34 +3,17 @@
 // Chromium runs audio without a gesture, so the game is held to its own rule: it opens its sound
 // only at the page's first click or key, as a player's browser would make it.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { it } from 'node:test';
 import {
   browserSession,
   clickAt,
   openGame,
   screenshot,
-  sourceDir,
+  soundSeconds,
   titleShown,
 } from './browser.mjs';
 
-// Seconds of sound in a PCM WAV file.
-function wavSeconds(path) {
-  const file = readFileSync(path);
-  let at = 12;
-  let format;
-  while (at < file.length) {
-    const id = file.toString('latin1', at, at + 4);
-    const size = file.readUInt32LE(at + 4);
-    if (id === 'fmt ') format = file.subarray(at + 8, at + 8 + size);
-    if (id === 'data') return size / format.readUInt32LE(8); // bytes per second
-    at += 8 + size + (size & 1);
-  }
-  throw new Error(`no sound in ${path}`);
-}
-
-const titleTrack = wavSeconds(join(sourceDir, 'assets', 'soundFX', 'startup.wav'));
+const titleTrack = soundSeconds('startup.wav');
 
 // Runs in the page before its scripts: notes each start and stop of a buffer source, and counts
 // the game's frames by its title, which it writes every 20 frames.

@@ -3,8 +3,6 @@
 // the name typed as a phone's own keyboard types it (text without key codes), two fingers at
 // once on the on-screen controls, and touches no phone should send.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
@@ -16,7 +14,7 @@ import {
   rowInk,
   sameRow,
   screenshot,
-  sourceDir,
+  soundSeconds,
   tableShown,
   titleShown,
   waitForScreen,
@@ -27,23 +25,8 @@ const phones = {
   landscape: { width: 915, height: 412 },
 };
 
-// Seconds of sound in a PCM WAV file.
-function wavSeconds(name) {
-  const file = readFileSync(join(sourceDir, 'assets', 'soundFX', name));
-  let at = 12;
-  let format;
-  while (at < file.length) {
-    const id = file.toString('latin1', at, at + 4);
-    const size = file.readUInt32LE(at + 4);
-    if (id === 'fmt ') format = file.subarray(at + 8, at + 8 + size);
-    if (id === 'data') return size / format.readUInt32LE(8); // bytes per second
-    at += 8 + size + (size & 1);
-  }
-  throw new Error(`no sound in ${name}`);
-}
-
-const titleTrack = wavSeconds('startup.wav');
-const thrustSound = wavSeconds('thrust.wav');
+const titleTrack = soundSeconds('startup.wav');
+const thrustSound = soundSeconds('thrust.wav');
 
 // Runs in the page before its scripts. Notes every sound source started (its length, and
 // whether its context ran), and every time the page was scrolled or zoomed, looked at on each
