@@ -250,14 +250,57 @@
     } catch (error) {
       return answer(null, error);
     }
+    var madeNow = false;
     request.onupgradeneeded = function () {
       request.result.createObjectStore('files');
       request.result.createObjectStore('pending', { autoIncrement: true });
+      madeNow = true;
     };
-    request.onsuccess = function () { answer(request.result); };
+    request.onsuccess = function () {
+      if (!madeNow) return answer(request.result);
+      takeOverEarlierFiles(request.result, function () { answer(request.result); });
+    };
     request.onerror = function (event) {
       event.preventDefault();
       answer(null, request.error);
+    };
+  }
+
+  // Earlier builds of the page kept the player's folder in Emscripten's IDBFS store, a database
+  // named after the folder with each file under its whole path. A store made afresh takes those
+  // files over, so that no table is left behind there; the earlier store stays as it was.
+  function takeOverEarlierFiles(into, done) {
+    var folder = home + '/.local/share/vantrel';
+    var request;
+    try {
+      request = indexedDB.open(folder);
+    } catch (error) {
+      return done();
+    }
+    // Where there is none, none is made.
+    request.onupgradeneeded = function () { request.transaction.abort(); };
+    request.onerror = function (event) {
+      event.preventDefault();
+      done();
+    };
+    request.onsuccess = function () {
+      var earlier = request.result;
+      if (!earlier.objectStoreNames.contains('FILE_DATA')) {
+        earlier.close();
+        return done();
+      }
+      readAll(earlier.transaction('FILE_DATA', 'readonly'), ['FILE_DATA'], function (read) {
+        earlier.close();
+        var transaction = into.transaction('files', 'readwrite');
+        read.FILE_DATA.keys.forEach(function (key, i) {
+          var value = read.FILE_DATA.values[i];
+          if (typeof key === 'string' && key.indexOf(folder + '/') === 0 && value &&
+              value.contents instanceof Uint8Array)
+            transaction.objectStore('files').put({ contents: value.contents },
+                                                 key.slice(home.length + 1));
+        });
+        finished(transaction).then(done, done);
+      });
     };
   }
 

@@ -73,6 +73,46 @@ describe('stored entries that are not a file', { timeout: 300000 }, () => {
     });
   }
 
+  it("takes over the table an earlier page kept in Emscripten's IDBFS store", async () => {
+    const game = await openGame(session.browser, session.site.url);
+    const { page } = game;
+    const empty = await showTableRows(page, 'earlier-empty');
+    // Back to the state an earlier build of the page left: its store, and none of this page's.
+    await page.goto(new URL('icon.png', session.site.url).href);
+    await page.evaluate(
+      (name) =>
+        new Promise((resolve, reject) => {
+          const gone = indexedDB.deleteDatabase('vantrel');
+          gone.onerror = () => reject(gone.error);
+          gone.onsuccess = () => {
+            const folder = '/home/web_user/.local/share/vantrel';
+            const request = indexedDB.open(folder, 21);
+            request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA');
+            request.onsuccess = () => {
+              const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+              const contents = new TextEncoder().encode('ABC 50');
+              const entry = { timestamp: new Date(), mode: 33206, contents };
+              transaction.objectStore('FILE_DATA').put(entry, `/home/web_user/${name}`);
+              transaction.oncomplete = () => {
+                request.result.close();
+                resolve();
+              };
+              transaction.onerror = () => reject(transaction.error);
+            };
+          };
+        }),
+      tableName,
+    );
+    await page.goto(session.site.url);
+    await waitForFrames(page, game.messages);
+    const shown = await showTableRows(page, 'earlier');
+    assert.ok(!sameRow(shown.first, empty.first), 'the earlier table is not shown');
+    const { files } = await storedFiles(page);
+    assert.equal(files[tableName], 'ABC 50');
+    assert.deepEqual(faults(game.messages), []);
+    await page.close();
+  });
+
   it('reads a stored table whose entry has no mode', async () => {
     const game = await openGame(session.browser, session.site.url);
     const { page } = game;
