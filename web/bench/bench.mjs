@@ -25,6 +25,8 @@ const TRACE_MS = 2000;
 const GOAL_FIRST_FRAME_MS = 2000;
 const GOAL_X_DESKTOP = 1.5;
 const GOAL_DOWNLOAD_BYTES = 5e6;
+// What the on-screen touch controls may add to a play frame.
+const GOAL_X_WITHOUT_CONTROLS = 1.05;
 
 const site = process.env.DEVSITE ?? fileURLToPath(new URL('../../build-web/site', import.meta.url));
 const { values: args } = parseArgs({
@@ -108,9 +110,9 @@ const intervals = (ends) => ends.slice(1).map((end, i) => end - ends[i]);
 const ms = (value) => (value >= 100 ? `${value.toFixed(0)} ms` : `${value.toFixed(2)} ms`);
 const verdict = (ok) => (ok ? 'met' : 'MISSED');
 
-async function openGame(context, url, glFromStart = false) {
+async function openGame(context, url, { glFromStart = false, touch = false } = {}) {
   const page = await context.newPage();
-  await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 });
+  await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, hasTouch: touch });
   const failed = new Promise((resolve, reject) => page.on('pageerror', reject));
   page.on('console', (message) => {
     if (message.type() !== 'log') console.error(`page ${message.type()}: ${message.text()}`);
@@ -128,7 +130,7 @@ async function firstFrames(browser, url) {
   const loads = [];
   for (let i = 0; i < LOADS; i++) {
     const context = await browser.createBrowserContext();
-    const page = await openGame(context, url, true);
+    const page = await openGame(context, url, { glFromStart: true });
     loads.push(await page.evaluate(() => ({
       firstFrame: window.vantrelBenchFirstFrameMs,
       runtimeReady: window.vantrelBenchRuntimeReadyMs,
@@ -241,6 +243,31 @@ function frameRows(label, web, desktop, load) {
   return rows;
 }
 
+// The first maze again in a page of its own, started by a tap: touch was used last, so the
+// on-screen controls are drawn over every frame.
+async function touchPlay(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openGame(context, url, { touch: true });
+    await sleep(SETTLE_MS);
+    await page.touchscreen.tap(WIDTH / 2, HEIGHT / 2);
+    await sleep(1000);
+    console.error('timing the play screen with the touch controls');
+    const play = await frames(page);
+    const load = await threadLoad(page);
+    if (args.screenshots) await page.screenshot({ path: join(args.screenshots, 'web-touch-play.png') });
+    return { play, load };
+  } finally {
+    await context.close();
+  }
+}
+
+function controlsRow(play, touched) {
+  const factor = median(touched.work) / median(play.work);
+  return [['play: with the touch controls x without', factor.toFixed(2),
+    `goal <= ${GOAL_X_WITHOUT_CONTROLS}: ${verdict(factor <= GOAL_X_WITHOUT_CONTROLS)}`]];
+}
+
 async function main() {
   const served = await serveSite(site);
   const { url } = served;
@@ -271,6 +298,7 @@ async function main() {
     const playLoad = await threadLoad(page);
     if (args.screenshots) await page.screenshot({ path: join(args.screenshots, 'web-play.png') });
     await context.close();
+    const touched = await touchPlay(browser, url);
 
     const firstFrame = median(loads.map((load) => load.firstFrame));
     const rows = [
@@ -281,6 +309,9 @@ async function main() {
       ['first frame: before it, inside WebGL calls', glSummary(loads[medianIndex(loads)].gl)],
       ...frameRows('title', title, desktopFrames(args['desktop-title']), titleLoad),
       ...frameRows('play, first maze after START', play, desktopFrames(args['desktop-play']), playLoad),
+      ...frameRows('play, first maze after START by touch (on-screen controls)', touched.play, null,
+        touched.load),
+      ...controlsRow(play, touched.play),
       ...downloadRows(),
     ];
     console.log(`Browser build: ${version} headless, WebGL 2 on SwiftShader, ${WIDTH}x${HEIGHT}`);
