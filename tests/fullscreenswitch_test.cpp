@@ -57,7 +57,8 @@ class FullscreenSwitchTest : public testing::TestWithParam<SwitchCase> {
 
 TEST_P(FullscreenSwitchTest, LeavingAsksForTheMaximisedStateFromBefore) {
     const SwitchCase& c = GetParam();
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+    // A window with a GL context, as the game's: made without one, it kept GLFW waiting for it to
+    // show under openbox in most runs.
     glfwWindowHint(GLFW_MAXIMIZED, c.maximised ? GLFW_TRUE : GLFW_FALSE);
     GLFWwindow* window = glfwCreateWindow(800, 450, "Vantrel", nullptr, nullptr);
     ASSERT_NE(window, nullptr);
