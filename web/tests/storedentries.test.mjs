@@ -73,19 +73,28 @@ describe('stored entries that are not a file', { timeout: 300000 }, () => {
     });
   }
 
-  it("takes over the table an earlier page kept in Emscripten's IDBFS store", async () => {
-    const game = await openGame(session.browser, session.site.url);
-    const { page } = game;
-    const empty = await showTableRows(page, 'earlier-empty');
-    // Back to the state an earlier build of the page left: its store, and none of this page's.
+  // Runs `work` in a page of the game's origin that is no game, so that no game holds the
+  // storage meanwhile.
+  async function besideTheGame(work, ...args) {
+    const page = await session.browser.newPage();
     await page.goto(new URL('icon.png', session.site.url).href);
-    await page.evaluate(
-      (name) =>
+    await page.evaluate(work, ...args);
+    await page.close();
+  }
+
+  const earlierFolder = '/home/web_user/.local/share/vantrel';
+
+  it("takes over the table an earlier page kept in Emscripten's IDBFS store", async () => {
+    const before = await openGame(session.browser, session.site.url);
+    const empty = await showTableRows(before.page, 'earlier-empty');
+    await before.page.close();
+    // Back to what an earlier build of the page left: its store, and none of this page's.
+    await besideTheGame(
+      (folder, name) =>
         new Promise((resolve, reject) => {
           const gone = indexedDB.deleteDatabase('vantrel');
           gone.onerror = () => reject(gone.error);
           gone.onsuccess = () => {
-            const folder = '/home/web_user/.local/share/vantrel';
             const request = indexedDB.open(folder, 21);
             request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA');
             request.onsuccess = () => {
@@ -101,16 +110,31 @@ describe('stored entries that are not a file', { timeout: 300000 }, () => {
             };
           };
         }),
+      earlierFolder,
       tableName,
     );
-    await page.goto(session.site.url);
-    await waitForFrames(page, game.messages);
-    const shown = await showTableRows(page, 'earlier');
+    const game = await openGame(session.browser, session.site.url);
+    const shown = await showTableRows(game.page, 'earlier');
     assert.ok(!sameRow(shown.first, empty.first), 'the earlier table is not shown');
-    const { files } = await storedFiles(page);
+    const { files } = await storedFiles(game.page);
     assert.equal(files[tableName], 'ABC 50');
     assert.deepEqual(faults(game.messages), []);
-    await page.close();
+    await game.page.close();
+    // The next case starts from no stored table again.
+    await besideTheGame(
+      (folder) =>
+        Promise.all(
+          [folder, 'vantrel'].map(
+            (name) =>
+              new Promise((resolve, reject) => {
+                const gone = indexedDB.deleteDatabase(name);
+                gone.onsuccess = resolve;
+                gone.onerror = () => reject(gone.error);
+              }),
+          ),
+        ),
+      earlierFolder,
+    );
   });
 
   it('reads a stored table whose entry has no mode', async () => {
