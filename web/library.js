@@ -43,6 +43,33 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The canvas draws at the size the page gives it, as a desktop window's framebuffer follows the
+  // window, with a pixel for each of the screen's pixels it covers: sharp on a screen of several
+  // pixels per CSS pixel. It draws no more pixels than a 1920 x 1080 window, so a frame costs no
+  // more than the desktop's largest. The browser's GLFW learns the new size from its resize
+  // listeners.
+  fitCanvasToPage__deps: ['$Browser'],
+  fitCanvasToPage: function () {
+    var most = 1920 * 1080;
+    var ratio = window.devicePixelRatio || 1;
+    var box = Module['canvas'].getBoundingClientRect();
+    var scale = Math.min(ratio, Math.sqrt(most / (box.width * box.height)));
+    var width = Math.round(box.width * scale), height = Math.round(box.height * scale);
+    if (width * height > most) {
+      width = Math.floor(box.width * scale);
+      height = Math.floor(box.height * scale);
+    }
+    Browser.setCanvasSize(width, height);
+    _fitCanvasToPage.ratio = ratio;
+  },
+
+  // A change of the pixel ratio alone (the window moved to another screen) need not come with a
+  // resize event, nor do all browsers tell it to a media query: it is looked for at each frame.
+  followPixelRatio__deps: ['fitCanvasToPage'],
+  followPixelRatio: function () {
+    if ((window.devicePixelRatio || 1) !== _fitCanvasToPage.ratio) _fitCanvasToPage();
+  },
+
   // Emscripten's GLFW ignores this. A finger that works the screen's buttons (src/web/) places the
   // cursor where it touches, in the window's coordinates, which are the canvas's pixels here.
   glfwSetCursorPos: function (winid, x, y) {

@@ -17,7 +17,10 @@
 #include <sstream>
 #include <string>
 
-extern "C" void resumeSoundOnEveryGesture(); // web/library.js
+// web/library.js
+extern "C" void resumeSoundOnEveryGesture();
+extern "C" void fitCanvasToPage();
+extern "C" void followPixelRatio();
 
 namespace {
 
@@ -25,13 +28,6 @@ GLFWwindow* gameWindow = nullptr;
 // Made once the window and the drawing resources exist; they live as long as the page.
 TouchInput* touchInput = nullptr;
 NameField* nameField = nullptr;
-
-// The canvas draws at the size the page gives it, as a desktop window's framebuffer follows the
-// window. The browser's GLFW learns the new size from its resize listeners.
-EM_JS(void, fitCanvasToPage, (), {
-    var canvas = Module['canvas'];
-    Browser.setCanvasSize(canvas.clientWidth, canvas.clientHeight);
-});
 
 // The shipped folder stays as shipped, so the table falls to the player's own under the home
 // folder that the page keeps in IndexedDB.
@@ -83,6 +79,7 @@ void reportFrameGLErrors(unsigned int frameIndex) {
 void browserFrame() {
     static unsigned int frameIndex = 0;
     static std::ostringstream titleStream;
+    followPixelRatio();
     touchInput->beforeFrame();
     nameField->beforeFrame();
     runFrame(frameIndex, titleStream, nullptr);

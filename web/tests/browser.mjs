@@ -35,6 +35,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves a site's files (the browser build's unless told) as any static host would; resolves to
@@ -145,13 +146,14 @@ export function faults(messages) {
   );
 }
 
-// The canvas alone: the page shows the game's picture at 16:9 with bands around it. Taken at one
-// pixel per CSS pixel, the canvas's own resolution, also on a screen of several pixels per CSS
-// pixel.
+// The canvas alone: the page shows the game's picture at 16:9 with bands around it. Taken at the
+// canvas's own resolution, which on a screen of several pixels per CSS pixel is more than one
+// pixel per CSS pixel.
 export async function screenshot(page) {
   const clip = await page.evaluate(() => {
-    const rect = document.getElementById('canvas').getBoundingClientRect();
-    const scale = 1 / window.devicePixelRatio;
+    const canvas = document.getElementById('canvas');
+    const rect = canvas.getBoundingClientRect();
+    const scale = canvas.width / rect.width / window.devicePixelRatio;
     return { x: rect.left, y: rect.top, width: rect.width, height: rect.height, scale };
   });
   const png = await page.screenshot({ type: 'png', clip });
