@@ -35,7 +35,6 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves a site's files (the browser build's unless told) as any static host would; resolves to

@@ -34,8 +34,7 @@ const screens = [
 ];
 
 describe('a screen of several pixels per CSS pixel', () => {
-  const timeout = 240000;
-  it('gives the canvas its pixels and follows each change of ratio', { timeout }, async () => {
+  it('gives the canvas its pixels and follows each change of ratio', { timeout: 240000 }, async () => {
     const [first] = screens;
     const { page } = await openGame(session.browser, session.site.url, {
       beforeLoad: (p) =>
@@ -65,8 +64,7 @@ describe('a screen of several pixels per CSS pixel', () => {
     { how: 'touch', window: [960, 540], ratio: 3 },
   ];
   for (const { how, window, ratio } of presses) {
-    const name = `starts the game by a ${how} on START at ${ratio} pixels per CSS pixel`;
-    it(name, { timeout }, async () => {
+    it(`starts the game by a ${how} on START at ${ratio} pixels per CSS pixel`, { timeout: 120000 }, async () => {
       const viewport = {
         width: window[0],
         height: window[1],
