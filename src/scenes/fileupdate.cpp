@@ -108,6 +108,16 @@ static bool sameFile(const struct stat& a, const struct stat& b) {
 
 constexpr int openForUpdate = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// Opens `path` for update, made where missing, into `fd` and locks it; it must be a regular file.
+static FileFault openLocked(const fs::path& path, FileDescriptor& fd, struct stat& status) {
+    fd = FileDescriptor(open(path.c_str(), openForUpdate | O_CREAT, 0666));
+    if (!fd.isOpen())
+        return FileFault::ofErrno(path);
+    if (FileFault fault = describeRegular(fd, path, status))
+        return fault;
+    return lockExclusive(fd, path);
+}
+
 FileFault FileUpdate::begin(const fs::path& path, Lock how) {
     if (int error = linkTarget(path, file))
         return FileFault::of(path, error);
@@ -121,12 +131,8 @@ FileFault FileUpdate::begin(const fs::path& path, Lock how) {
 // in place: then the new one is locked.
 FileFault FileUpdate::lockTheFile() {
     for (;;) {
-        FileDescriptor fd(open(file.c_str(), openForUpdate | O_CREAT, 0666));
-        if (!fd.isOpen())
-            return FileFault::ofErrno(file);
-        if (FileFault fault = describeRegular(fd, file, status))
-            return fault;
-        if (FileFault fault = lockExclusive(fd, file))
+        FileDescriptor fd;
+        if (FileFault fault = openLocked(file, fd, status))
             return fault;
         struct stat named {};
         if (fstat(fd.get(), &status) == 0 && lstat(file.c_str(), &named) == 0 &&
@@ -141,12 +147,7 @@ FileFault FileUpdate::lockTheFile() {
 // its mode: the one the player's file mask leaves.
 FileFault FileUpdate::lockBeside() {
     const fs::path lockPath = file.string() + ".lock";
-    lock = FileDescriptor(open(lockPath.c_str(), openForUpdate | O_CREAT, 0666));
-    if (!lock.isOpen())
-        return FileFault::ofErrno(lockPath);
-    if (FileFault fault = describeRegular(lock, lockPath, status))
-        return fault;
-    if (FileFault fault = lockExclusive(lock, lockPath))
+    if (FileFault fault = openLocked(lockPath, lock, status))
         return fault;
     FileDescriptor fd(open(file.c_str(), openForUpdate));
     if (!fd.isOpen())
