@@ -9,8 +9,10 @@
 #include "app/source.h"
 #include "audio/audiocontroller.h"
 #include "audio/soundbank.h"
+#include "render/decodedimage.h"
 #include "render/gamecameracontroller.h"
 #include "render/shader.h"
+#include "render/texture.h"
 #include "render/texturedquad.h"
 #include "scenes/gameplaymenu.h"
 #include "scenes/losescreen.h"
@@ -22,6 +24,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <malloc.h>
@@ -29,6 +32,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -92,6 +96,47 @@ TEST(Startup, BuildsTheTablesAndStateAndShutsDownInOrder) {
     EXPECT_EQ(quadShader, nullptr);
     EXPECT_EQ(textShader, nullptr);
     EXPECT_EQ(glyphTextures[static_cast<unsigned char>('A')], nullptr);
+}
+
+std::vector<unsigned char> pixelsOf(const Texture& texture) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(texture.width) * texture.height * 4);
+    glBindTexture(GL_TEXTURE_2D, texture.rendererID);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Start-up decodes these images on a worker while the window opens: each texture must still be
+// made of its own file, the glyphs of the first text drawn and the title's buttons alike.
+TEST(Startup, MakesEachTextureBeforeTheFirstFrameOfItsOwnImage) {
+    ScratchTree tree;
+    ASSERT_TRUE(startIn(tree));
+    std::vector<const Texture*> textures;
+    for (const Texture* glyph : glyphTextures) {
+        if (glyph)
+            textures.push_back(glyph);
+    }
+    EXPECT_EQ(textures.size(), 70u);
+    const auto* title = dynamic_cast<StartupMenu*>(scenes[0]);
+    ASSERT_NE(title, nullptr);
+    textures.push_back(title->startTexture);
+    textures.push_back(title->highScoresTexture);
+
+    for (const Texture* texture : textures) {
+        SCOPED_TRACE(texture->filePath);
+        const DecodedImage image = DecodedImage::load(texture->filePath);
+        ASSERT_GT(image.width, 0);
+        ASSERT_EQ(texture->width, image.width);
+        ASSERT_EQ(texture->height, image.height);
+        EXPECT_EQ(texture->translucent, image.translucent);
+        const std::vector<unsigned char> pixels = pixelsOf(*texture);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.pixels))
+            << "the texture does not hold its file's picture";
+    }
+
+    testing::internal::CaptureStdout();
+    shutdown();
+    testing::internal::GetCapturedStdout();
 }
 
 // The driver records a score table's glyph draws in more heap than any screen before it needs.

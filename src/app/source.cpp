@@ -12,6 +12,7 @@
 #include "audio/yse.h"
 #include "render/gamecameracontroller.h"
 #include "render/glcall.h"
+#include "render/imageprefetch.h"
 #include "render/texturedquad.h"
 #include "scenes/betweenplanets.h"
 #include "scenes/gameplaymenu.h"
@@ -32,6 +33,8 @@
 #include <iterator>
 #include <limits>
 #include <malloc.h>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -66,6 +69,7 @@ static bool failStartup(const char* message) {
     if (window)
         glfwDestroyWindow(window);
     window = nullptr;
+    dropPrefetchedImages();
     releaseTransitionBackground();
     glfwTerminate();
     YSE::System().close();
@@ -146,6 +150,14 @@ static bool (*const startUpAfterTheFirstFrame[])() = {
 };
 static size_t startUpPiecesDone = 0;
 
+// The images made into textures before the first frame: the glyphs, then the title's buttons.
+static std::vector<std::string> imagesBeforeTheFirstFrame() {
+    std::vector<std::string> paths = glyphImagePaths();
+    for (const std::string& path : StartupMenu::imagePaths())
+        paths.push_back(path);
+    return paths;
+}
+
 bool drawingMemoryInPlace() {
     return drawingMemory && drawingMemory->inPlace();
 }
@@ -160,9 +172,11 @@ bool init() {
     keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
         return failStartup("GLFW did not initialize correctly");
-    // The sound files are decoded, and the sound device looked for, while the window and the
-    // drawing resources are made. A device not ready by the first frame is taken when it is.
+    // The sound files and the images are decoded, and the sound device looked for, while the
+    // window is made and the shaders compile. A device not ready by the first frame is taken
+    // when it is.
     prepareSoundBank();
+    prefetchImages(imagesBeforeTheFirstFrame());
     startUpPiecesDone = 0;
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);

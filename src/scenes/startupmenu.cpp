@@ -5,6 +5,7 @@
 #include "audio/soundbank.h"
 #include "render/button.h"
 #include "render/camera.h"
+#include "render/imageprefetch.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
 #include "scenes/highscores.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 // Round brackets either side of a button, in the glyphs' own style.
 static void drawMark(const Button& button) {
@@ -30,14 +32,21 @@ static void drawMark(const Button& button) {
     mark.draw(guiCamera);
 }
 
+static const char* const startImage = "../assets/start.png";
+static const char* const highScoresImage = "../assets/highscores.png";
+
+std::vector<std::string> StartupMenu::imagePaths() {
+    return {startImage, highScoresImage};
+}
+
 StartupMenu::StartupMenu() {
     frames = 0;
-    startTexture = new Texture("../assets/start.png");
+    startTexture = new Texture(startImage, takePrefetchedImage(startImage));
     startButton = new Button(glm::vec3(0.0f, 0.0f, -2.0f), quadShader, startTexture, startTexture);
     startButton->scale = glm::vec2(4.0f, 1.0f);
     startButton->clickAction = [] { setActiveScene(1); };
     menuMaze = new Maze(6, 6, 15.0f, 0.4f);
-    highScoresTexture = new Texture("../assets/highscores.png");
+    highScoresTexture = new Texture(highScoresImage, takePrefetchedImage(highScoresImage));
     highScoresButton =
         new Button(glm::vec3(0.0f, -1.0f, -2.0f), quadShader, highScoresTexture, highScoresTexture);
     highScoresButton->scale = glm::vec2(6.0f, 0.8f);

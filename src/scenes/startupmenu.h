@@ -2,6 +2,9 @@
 
 #include "app/flowcontrol.h"
 
+#include <string>
+#include <vector>
+
 class Button;
 class Maze;
 class Texture;
@@ -11,6 +14,8 @@ class Texture;
 class StartupMenu : public FlowControl {
   public:
     StartupMenu();
+    // Its button images, for prefetchImages.
+    static std::vector<std::string> imagePaths();
     ~StartupMenu() override;
 
     void update() override;

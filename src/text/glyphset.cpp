@@ -1,5 +1,6 @@
 #include "text/glyphset.h"
 
+#include "render/imageprefetch.h"
 #include "render/shader.h"
 #include "render/texture.h"
 
@@ -33,13 +34,26 @@ std::vector<Glyph> glyphSet() {
     glyphs.push_back({'.', "period"});
     return glyphs;
 }
+
+std::string imagePath(const Glyph& glyph) {
+    return "../assets/characters/img_" + glyph.name + ".png";
+}
 } // namespace
+
+std::vector<std::string> glyphImagePaths() {
+    std::vector<std::string> paths;
+    for (const Glyph& glyph : glyphSet())
+        paths.push_back(imagePath(glyph));
+    return paths;
+}
 
 void loadGlyphSet() {
     textShader = new Shader("../shaders/textShader.shader");
-    for (const Glyph& glyph : glyphSet())
+    for (const Glyph& glyph : glyphSet()) {
+        const std::string path = imagePath(glyph);
         glyphTextures[static_cast<unsigned char>(glyph.code)] =
-            new Texture("../assets/characters/img_" + glyph.name + ".png");
+            new Texture(path, takePrefetchedImage(path));
+    }
 }
 
 void deleteGlyphTextures() {
