@@ -595,30 +595,37 @@ TEST_F(StartupTest, OutputsOpenedAndClosedOnThreadsLeaveAlsaQuiet) {
 }
 
 // On the silent output the wall clock drives sound time: a short one-shot ends, a loop goes on.
+// The same whether init opens the output or the game's start-up had it opened ahead (prepare).
 TEST_F(StartupTest, SilentOutputLetsSoundTimePass) {
     std::vector<short> blip(1100, 4000); // 50 ms
     writeSound("blip.wav", blip);
     setenv("VANTREL_AUDIO", "silent", 1);
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(YSE::System().init());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    {
-        YSE::SOUND::interfaceObject once, looped;
-        once.create("blip.wav").play();
-        looped.create("blip.wav").setLooping(true).play();
-        YSE::System().update();
-        EXPECT_TRUE(once.isPlaying());
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                YSE::System().update();
-                return !once.isPlaying();
-            },
-            10s))
-            << "the one-shot did not end";
-        EXPECT_TRUE(looped.isPlaying());
-        once.play();
-        YSE::System().update();
-        EXPECT_TRUE(once.isPlaying());
+    for (bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "opened ahead" : "opened by init");
+        if (prepared)
+            YSE::System().prepare({});
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(YSE::System().init());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        {
+            YSE::SOUND::interfaceObject once, looped;
+            once.create("blip.wav").play();
+            looped.create("blip.wav").setLooping(true).play();
+            YSE::System().update();
+            EXPECT_TRUE(once.isPlaying());
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    YSE::System().update();
+                    return !once.isPlaying();
+                },
+                10s))
+                << "the one-shot did not end";
+            EXPECT_TRUE(looped.isPlaying());
+            once.play();
+            YSE::System().update();
+            EXPECT_TRUE(once.isPlaying());
+        }
+        YSE::System().close();
     }
 }
 

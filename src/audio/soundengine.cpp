@@ -81,7 +81,11 @@ void SoundEngine::prepare(std::vector<std::string> fileNames) {
     if (isRunning() || preparing.joinable())
         return;
     lookForDevice();
-    preparing = startWork([this, fileNames = std::move(fileNames)] {
+    // Opening the silent output takes about as long as decoding a sound: off the main thread,
+    // like the default device's.
+    preparing = startWork([this, silent = silentRequested(), fileNames = std::move(fileNames)] {
+        if (silent)
+            preparedSilent.openSilent();
         for (const std::string& fileName : fileNames)
             prepared[fileName] = DecodedSound::decode(fileName.c_str());
     });
@@ -121,9 +125,10 @@ bool SoundEngine::startHeld() {
     return startSilent();
 }
 
+// Called once preparing has finished.
 bool SoundEngine::startSilent() {
-    AudioDevice silent;
-    if (!silent.openSilent())
+    AudioDevice silent = std::move(preparedSilent);
+    if (!silent.isOpen() && !silent.openSilent())
         return false;
     takeOutput(std::move(silent));
     scratch.assign(scratchFrames, 0.0f);
@@ -246,6 +251,7 @@ void SoundEngine::close() {
     opener.stop(remainingUntil(deadline));
     finishPreparing();
     prepared.clear();
+    preparedSilent.close();
     sayIfNoneFound = false;
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->release();

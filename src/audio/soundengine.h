@@ -26,9 +26,9 @@ class SoundEngine {
   public:
     static SoundEngine& instance();
 
-    // Starts looking for the default device and decodes the files on threads of the engine's
-    // own, so that start and the loading of those files find them ready. Only start or close
-    // may follow it.
+    // Starts looking for the default device (or opening the silent output, with
+    // VANTREL_AUDIO=silent) and decodes the files on threads of the engine's own, so that start
+    // and the loading of those files find them ready. Only start or close may follow it.
     void prepare(std::vector<std::string> fileNames);
     // Takes the default device if it is ready; else runs without one and goes on looking. With
     // VANTREL_AUDIO=silent, the silent output driven by the wall clock.
@@ -81,6 +81,8 @@ class SoundEngine {
     std::shared_ptr<std::atomic<int>> closersAtWork = std::make_shared<std::atomic<int>>(0);
     std::thread preparing;
     std::map<std::string, DecodedSound> prepared;
+    // With VANTREL_AUDIO=silent, the output that preparing opened for start.
+    AudioDevice preparedSilent;
     // Set while the first search of a start has found nothing yet: its failure is said once.
     bool sayIfNoneFound = false;
     std::vector<YSE::SOUND::implementationObject*> sounds;
