@@ -66,15 +66,18 @@ const frames = (page, count) =>
     count,
   );
 
-const said = (messages, words) => messages.some((m) => m.text.includes(words));
+// The first line with these words logged since `from`.
+const lineSince = (messages, from, words) =>
+  messages.slice(from).find((m) => m.text.includes(words));
 
 // Loses the context, checks what happens while it is gone, restores it and waits until the game
 // says that it has remade its objects; returns that line.
 async function loseAndRestore(page, messages) {
+  const from = messages.length;
   await loseContext(page);
   const lost = await waitFor(
-    () => said(messages, 'WebGL context was lost'),
-    (seen) => seen,
+    () => lineSince(messages, from, 'WebGL context was lost'),
+    (line) => line,
   );
   assert.ok(lost, 'the game did not see the loss');
   const before = { calls: await page.evaluate(() => window.glCalls), lines: messages.length };
@@ -91,7 +94,7 @@ async function loseAndRestore(page, messages) {
 
   await restoreContext(page);
   const back = await waitFor(
-    () => messages.find((m) => m.text.includes('WebGL context is back')),
+    () => lineSince(messages, from, 'WebGL context is back'),
     (line) => line,
   );
   assert.ok(back, 'the game did not take the context back');
@@ -100,8 +103,8 @@ async function loseAndRestore(page, messages) {
 
 // Two pictures alike in a box: at most 2 % of its pixels differ by more than 40 in a channel.
 function alike(a, b, centre, size) {
-  const differing = a.count(centre, size, () => true) - sameCount(a, b, centre, size);
-  return differing / Math.max(1, a.count(centre, size, () => true)) <= 0.02;
+  const all = a.count(centre, size, () => true);
+  return (all - sameCount(a, b, centre, size)) / Math.max(1, all) <= 0.02;
 }
 
 function sameCount(a, b, [cx, cy], [w, h]) {
@@ -130,8 +133,7 @@ describe('a lost WebGL context', { timeout: 300000 }, () => {
     const before = await waitForScreen(page, 'context-1-title', titleShown);
     assert.ok(titleShown(before), 'no title screen');
 
-    const line = await loseAndRestore(page, messages);
-    console.log(line);
+    console.log(await loseAndRestore(page, messages));
     const after = await waitForScreen(page, 'context-2-title-back', titleShown);
     assert.ok(titleShown(after), 'no title screen after the context came back');
     for (const button of [startButton, tableButton])
@@ -153,7 +155,7 @@ describe('a lost WebGL context', { timeout: 300000 }, () => {
     const before = await waitForScreen(page, 'context-5-paused', pausedShown);
     assert.ok(pausedShown(before), 'P did not pause the game');
 
-    await loseAndRestore(page, messages);
+    console.log(await loseAndRestore(page, messages));
     const after = await waitForScreen(page, 'context-6-paused-back', (s) =>
       alike(before, s, ...whole),
     );
