@@ -4,6 +4,7 @@
 #include "app/platform.h"
 
 #include "app/fullscreenswitch.h"
+#include "app/registry.h"
 #include "app/source.h"
 #include "render/globjectregistry.h"
 #include "scenes/scorefile.h"
@@ -73,11 +74,14 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 }
 
 // A phone takes the GPU from a page in the background. The game pauses as for a hidden page, and
-// prevents the event's default, without which the browser never gives the context back.
+// prevents the event's default, without which the browser never gives the context back. Keys
+// and clicks on a picture that is gone are not heard: a screen they would open needs the GL.
 EM_BOOL onContextLost(int, const void*, void*) {
     contextLost = true;
     windowFocusCallback(gameWindow, GLFW_FALSE);
     touchInput->releaseAll();
+    glfwSetKeyCallback(gameWindow, nullptr);
+    glfwSetMouseButtonCallback(gameWindow, nullptr);
     std::cout << "The WebGL context was lost: the game waits for it" << std::endl;
     return EM_TRUE;
 }
@@ -89,6 +93,8 @@ EM_BOOL onContextRestored(int, const void*, void*) {
     enableContextExtensions();
     setGlobalGLState();
     GLObjectRegistry::remakeAll();
+    glfwSetKeyCallback(gameWindow, keyCallback);
+    glfwSetMouseButtonCallback(gameWindow, mouseButtonCallback);
     contextLost = false;
     std::cout << "The WebGL context is back: " << GLObjectRegistry::size()
               << " GL objects remade in " << static_cast<int>(emscripten_get_now() - start)

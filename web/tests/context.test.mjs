@@ -70,9 +70,9 @@ const frames = (page, count) =>
 const lineSince = (messages, from, words) =>
   messages.slice(from).find((m) => m.text.includes(words));
 
-// Loses the context, checks what happens while it is gone, restores it and waits until the game
-// says that it has remade its objects; returns that line.
-async function loseAndRestore(page, messages) {
+// Loses the context, does what `whileLost` does, checks what happens while it is gone, restores
+// it and waits until the game says that it has remade its objects; returns that line.
+async function loseAndRestore(page, messages, whileLost = async () => {}) {
   const from = messages.length;
   await loseContext(page);
   const lost = await waitFor(
@@ -81,6 +81,7 @@ async function loseAndRestore(page, messages) {
   );
   assert.ok(lost, 'the game did not see the loss');
   const before = { calls: await page.evaluate(() => window.glCalls), lines: messages.length };
+  await whileLost();
   await frames(page, 60);
   const calls = (await page.evaluate(() => window.glCalls)) - before.calls;
   assert.equal(calls, 0, `${calls} WebGL calls in 60 frames while the context was lost`);
@@ -127,13 +128,18 @@ const pausedShown = (s) => s.count([0, 0], [6, 1], isWhite) > 100;
 describe('a lost WebGL context', { timeout: 300000 }, () => {
   let game;
 
-  it('comes back on the title with its buttons and maze', async () => {
+  it('comes back on the title with its buttons and maze, deaf while it was gone', async () => {
     game = await openGame(session.browser, session.site.url, { beforeLoad: watchWebGL });
     const { page, messages } = game;
     const before = await waitForScreen(page, 'context-1-title', titleShown);
     assert.ok(titleShown(before), 'no title screen');
 
-    console.log(await loseAndRestore(page, messages));
+    // Heard, either would leave the title, and the table's screen would be made with no context.
+    const clickAndKey = async () => {
+      await clickAt(page, before, 0, -1);
+      await page.keyboard.press('Enter');
+    };
+    console.log(await loseAndRestore(page, messages, clickAndKey));
     const after = await waitForScreen(page, 'context-2-title-back', titleShown);
     assert.ok(titleShown(after), 'no title screen after the context came back');
     for (const button of [startButton, tableButton])
