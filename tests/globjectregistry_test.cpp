@@ -40,7 +40,8 @@ TEST_F(GLObjectRegistryTest, KnowsEachObjectFromItsMakingToItsDestruction) {
 TEST_F(GLObjectRegistryTest, ANewContextDrawsTheSamePictureOnceEveryObjectIsRemade) {
     setUpSharedResources();
     // Top row red, green; bottom row blue, half-transparent white.
-    const unsigned char rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    const unsigned char rgba[] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                  0,   0, 255, 255, 255, 255, 255, 128};
     ASSERT_TRUE(stbi_write_png("picture.png", 2, 2, 4, rgba, 8));
     auto texture = std::make_unique<Texture>("picture.png");
     GUIimage image(glm::vec3(-5.0f, 2.0f, -2.0f), quadShader, texture.get());

@@ -7,7 +7,7 @@
 
 namespace {
 std::vector<GLObject*>& objects() {
-    // Never destroyed: static wrappers unregister during the program's exit, in any order.
+    // Never destroyed, so that an object left to the end of the program may still leave it.
     static auto* all = new std::vector<GLObject*>();
     return *all;
 }

@@ -97,14 +97,15 @@ EM_BOOL onContextRestored(int, const void*, void*) {
     glfwSetMouseButtonCallback(gameWindow, mouseButtonCallback);
     contextLost = false;
     std::cout << "The WebGL context is back: " << GLObjectRegistry::size()
-              << " GL objects remade in " << static_cast<int>(emscripten_get_now() - start)
-              << " ms" << std::endl;
+              << " GL objects remade in " << static_cast<int>(emscripten_get_now() - start) << " ms"
+              << std::endl;
     return EM_FALSE;
 }
 
 // Also between the loss and its event, which comes a task later: no GL call then.
 bool drawable() {
-    return !contextLost && !emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context());
+    return !contextLost &&
+           !emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context());
 }
 
 // The browser's guarded GL calls leave the error flag alone (src/web/glcall.cpp): it is read
