@@ -168,6 +168,12 @@ static void continueStartUp() {
         startUpPiecesDone++;
 }
 
+void setGlobalGLState() {
+    guardedGLCall(glEnable(GL_DEPTH_TEST));
+    guardedGLCall(glEnable(GL_CULL_FACE));
+    guardedGLCall(glFrontFace(GL_CW));
+}
+
 bool init() {
     keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
@@ -194,10 +200,7 @@ bool init() {
     if (glewInit() != GLEW_OK)
         return failStartup("GLEW did not initialize correctly");
 
-    guardedGLCall(glEnable(GL_DEPTH_TEST));
-    guardedGLCall(glEnable(GL_CULL_FACE));
-    guardedGLCall(glFrontFace(GL_CW));
-
+    setGlobalGLState();
     setUpTexturedQuad();
     loadGlyphSet();
     setUpRectangleMesh();

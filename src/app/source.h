@@ -11,6 +11,8 @@ void enterGameFolder();
 
 // Returns false after printing the start-up failure's message; nothing is left open then.
 bool init();
+// Depth test, face culling and clockwise front faces, which a new context must be given again.
+void setGlobalGLState();
 // One frame of the loop: swap, clear, events, update, sound, render, title.
 void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer);
 void shutdown();

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <vector>
 
-ShaderSources parseShaderFile(const std::string& path) {
+ShaderSources parseShaderFile(const std::string& path, bool echo) {
     enum class Stage { none, vertex, fragment };
     std::ifstream stream(path);
     if (!stream)
@@ -28,14 +28,23 @@ ShaderSources parseShaderFile(const std::string& path) {
             sources.vertexSource += line + '\n';
         else if (stage == Stage::fragment)
             sources.fragmentSource += line + '\n';
-        std::cout << line << '\n';
+        if (echo)
+            std::cout << line << '\n';
     }
     std::cout.flush();
     return sources;
 }
 
-Shader::Shader(const std::string& path) : filePath(path) {
-    ShaderSources sources = parseShaderFile(path);
+Shader::Shader(const std::string& path) : GLObject(Kind::shader), filePath(path) {
+    rendererID = buildProgram(parseShaderFile(path));
+}
+
+void Shader::remake() {
+    uniformLocationCache.clear();
+    rendererID = buildProgram(parseShaderFile(filePath, false));
+}
+
+unsigned int Shader::buildProgram(const ShaderSources& sources) {
     unsigned int program = glCreateProgram();
     unsigned int vs = compileShader(GL_VERTEX_SHADER, sources.vertexSource);
     unsigned int fs = compileShader(GL_FRAGMENT_SHADER, sources.fragmentSource);
@@ -45,7 +54,7 @@ Shader::Shader(const std::string& path) : filePath(path) {
     glValidateProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    rendererID = program;
+    return program;
 }
 
 Shader::~Shader() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/globject.h"
+
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -11,15 +13,14 @@ struct ShaderSources {
     std::string fragmentSource;
 };
 
-// Splits a two-stage shader file at its "#shader" marker lines and echoes every stage line.
-ShaderSources parseShaderFile(const std::string& path);
+// Splits a two-stage shader file at its "#shader" marker lines and echoes every stage line
+// unless told not to.
+ShaderSources parseShaderFile(const std::string& path, bool echo = true);
 
-class Shader {
+class Shader : public GLObject {
   public:
     explicit Shader(const std::string& path);
-    ~Shader();
-    Shader(const Shader&) = delete;
-    Shader& operator=(const Shader&) = delete;
+    ~Shader() override;
 
     void bind() const;
     void unbind() const;
@@ -29,11 +30,15 @@ class Shader {
     void setUniform3f(const std::string& name, const float& v0, const float& v1, const float& v2);
     void setUniform3f(const std::string& name, const float values[3]);
     void setUniformMat4f(const std::string& name, const glm::mat4& matrix);
+    // Built again from its file, without the echo, and with its uniform locations forgotten:
+    // they were the lost program's.
+    void remake() override;
 
     std::string filePath;
     uint32_t rendererID = 0;
     std::unordered_map<std::string, int> uniformLocationCache;
 
   private:
+    static unsigned int buildProgram(const ShaderSources& sources);
     static unsigned int compileShader(unsigned int type, const std::string& source);
 };

@@ -6,8 +6,19 @@
 Texture::Texture(const std::string& path) : Texture(path, DecodedImage::load(path)) {}
 
 Texture::Texture(const std::string& path, DecodedImage image)
-    : filePath(path), localBuffer(image.pixels), width(image.width), height(image.height),
-      fileChannels(image.fileChannels) {
+    : GLObject(Kind::texture), filePath(path) {
+    upload(image);
+}
+
+void Texture::remake() {
+    upload(DecodedImage::load(filePath));
+}
+
+void Texture::upload(const DecodedImage& image) {
+    localBuffer = image.pixels;
+    width = image.width;
+    height = image.height;
+    fileChannels = image.fileChannels;
     guardedGLCall(glGenTextures(1, &rendererID));
     guardedGLCall(glBindTexture(GL_TEXTURE_2D, rendererID));
     guardedGLCall(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "render/globject.h"
+
 #include <cstdint>
 #include <string>
 
 class DecodedImage;
 
-class Texture {
+class Texture : public GLObject {
   public:
     explicit Texture(const std::string& path);
     // Uploads an image already decoded from `path`, on another thread perhaps.
     Texture(const std::string& path, DecodedImage image);
-    ~Texture();
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
+    ~Texture() override;
 
     void bind(unsigned int slot) const;
+    // Decodes its file again: the game's files are at hand (the browser's are in memory), and
+    // the pixels are not kept meanwhile.
+    void remake() override;
 
     uint32_t rendererID = 0;
     std::string filePath;
@@ -24,4 +27,7 @@ class Texture {
     int fileChannels = 0;
     // Whether any pixel has an alpha below 255, so that drawing it needs blending.
     bool translucent = false;
+
+  private:
+    void upload(const DecodedImage& image);
 };

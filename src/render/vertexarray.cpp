@@ -4,16 +4,29 @@
 
 #include <cstdint>
 
-VertexArray::VertexArray() {
-    guardedGLCall(glGenVertexArrays(1, &rendererID));
-    guardedGLCall(glBindVertexArray(rendererID));
-}
+VertexArray::VertexArray() : GLObject(Kind::vertexArray) { create(); }
 
 VertexArray::~VertexArray() { guardedGLCall(glDeleteVertexArrays(1, &rendererID)); }
 
 void VertexArray::bind() const { glBindVertexArray(rendererID); }
 
 void VertexArray::addBuffer(const VertexBuffer& vertexBuffer, const VertexLayout& layout) {
+    buffers.emplace_back(&vertexBuffer, layout);
+    describe(vertexBuffer, layout);
+}
+
+void VertexArray::remake() {
+    create();
+    for (const auto& [vertexBuffer, layout] : buffers)
+        describe(*vertexBuffer, layout);
+}
+
+void VertexArray::create() {
+    guardedGLCall(glGenVertexArrays(1, &rendererID));
+    guardedGLCall(glBindVertexArray(rendererID));
+}
+
+void VertexArray::describe(const VertexBuffer& vertexBuffer, const VertexLayout& layout) {
     glBindVertexArray(rendererID);
     vertexBuffer.bind();
     uintptr_t offset = 0;

@@ -1,15 +1,23 @@
 #pragma once
 
-#include <cstdint>
+#include "render/globject.h"
 
-class VertexBuffer {
+#include <cstdint>
+#include <vector>
+
+class VertexBuffer : public GLObject {
   public:
     VertexBuffer(const void* data, unsigned int size);
-    ~VertexBuffer();
-    VertexBuffer(const VertexBuffer&) = delete;
-    VertexBuffer& operator=(const VertexBuffer&) = delete;
+    ~VertexBuffer() override;
 
     void bind() const;
+    void remake() override;
 
     uint32_t rendererID = 0;
+
+  private:
+    void upload();
+
+    // A copy for a new context: a mesh's few hundred bytes.
+    std::vector<unsigned char> data;
 };

@@ -1,9 +1,12 @@
 // The browser's side of app/platform.h: the frame handed to the browser, the canvas following
-// the page, focus and visibility, and the player's table kept in IndexedDB (web/storage.js).
+// the page, focus and visibility, a WebGL context taken away and given back, and the player's
+// table kept in IndexedDB (web/storage.js).
 #include "app/platform.h"
 
 #include "app/fullscreenswitch.h"
+#include "app/registry.h"
 #include "app/source.h"
+#include "render/globjectregistry.h"
 #include "scenes/scorefile.h"
 #include "web/namefield.h"
 #include "web/touchinput.h"
@@ -21,6 +24,7 @@
 extern "C" void resumeSoundOnEveryGesture();
 extern "C" void fitCanvasToPage();
 extern "C" void followPixelRatio();
+extern "C" void enableContextExtensions();
 
 namespace {
 
@@ -28,6 +32,8 @@ GLFWwindow* gameWindow = nullptr;
 // Made once the window and the drawing resources exist; they live as long as the page.
 TouchInput* touchInput = nullptr;
 NameField* nameField = nullptr;
+// From the browser's taking of the context until every GL object is made again in it.
+bool contextLost = false;
 
 // The shipped folder stays as shipped, so the table falls to the player's own under the home
 // folder that the page keeps in IndexedDB.
@@ -67,6 +73,41 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     return FullscreenSwitch::isSwitchKey(glfwKey, GLFW_PRESS, event->altKey ? GLFW_MOD_ALT : 0);
 }
 
+// A phone takes the GPU from a page in the background. The game pauses as for a hidden page, and
+// prevents the event's default, without which the browser never gives the context back. Keys
+// and clicks on a picture that is gone are not heard: a screen they would open needs the GL.
+EM_BOOL onContextLost(int, const void*, void*) {
+    contextLost = true;
+    windowFocusCallback(gameWindow, GLFW_FALSE);
+    touchInput->releaseAll();
+    glfwSetKeyCallback(gameWindow, nullptr);
+    glfwSetMouseButtonCallback(gameWindow, nullptr);
+    std::cout << "The WebGL context was lost: the game waits for it" << std::endl;
+    return EM_TRUE;
+}
+
+// The context comes back empty: the extensions Emscripten enabled, the global state and every
+// object the game holds are given to it again, and the screen goes on where it was.
+EM_BOOL onContextRestored(int, const void*, void*) {
+    const double start = emscripten_get_now();
+    enableContextExtensions();
+    setGlobalGLState();
+    GLObjectRegistry::remakeAll();
+    glfwSetKeyCallback(gameWindow, keyCallback);
+    glfwSetMouseButtonCallback(gameWindow, mouseButtonCallback);
+    contextLost = false;
+    std::cout << "The WebGL context is back: " << GLObjectRegistry::size()
+              << " GL objects remade in " << static_cast<int>(emscripten_get_now() - start) << " ms"
+              << std::endl;
+    return EM_FALSE;
+}
+
+// Also between the loss and its event, which comes a task later: no GL call then.
+bool drawable() {
+    return !contextLost &&
+           !emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context());
+}
+
 // The browser's guarded GL calls leave the error flag alone (src/web/glcall.cpp): it is read
 // once a frame here.
 void reportFrameGLErrors(unsigned int frameIndex) {
@@ -77,6 +118,8 @@ void reportFrameGLErrors(unsigned int frameIndex) {
 }
 
 void browserFrame() {
+    if (!drawable())
+        return;
     static unsigned int frameIndex = 0;
     static std::ostringstream titleStream;
     followPixelRatio();
@@ -84,7 +127,9 @@ void browserFrame() {
     nameField->beforeFrame();
     runFrame(frameIndex, titleStream, nullptr);
     touchInput->drawControls();
-    reportFrameGLErrors(frameIndex);
+    // A context lost during the frame says so in its flag: no fault of the game's.
+    if (drawable())
+        reportFrameGLErrors(frameIndex);
     frameIndex++;
 }
 
@@ -100,6 +145,8 @@ void startPlatform(GLFWwindow* window) {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
     resumeSoundOnEveryGesture();
 }
 

@@ -47,6 +47,10 @@ void GLTest::SetUp() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    openWindow();
+}
+
+void GLTest::openWindow() {
     window = glfwCreateWindow(width, height, "Vantrel test", nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     glfwMakeContextCurrent(window);
@@ -57,6 +61,12 @@ void GLTest::SetUp() {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glViewport(0, 0, width, height);
+}
+
+void GLTest::replaceContext() {
+    glfwDestroyWindow(window);
+    window = nullptr;
+    openWindow();
 }
 
 void GLTest::TearDown() {

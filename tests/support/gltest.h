@@ -26,6 +26,10 @@ class GLTest : public ::testing::Test {
     // Builds the shared quad, glyph set and rectangle mesh as start-up does.
     void setUpSharedResources();
 
+    // Closes the window and opens another with a context of its own, none of whose objects
+    // exist yet: a context as the browser gives back a lost one.
+    void replaceContext();
+
     // Puts the pointer at (x, y) of the window, counted from its top-left corner. The window takes
     // the keyboard focus first: X moves the pointer only for the focused window.
     void moveCursor(double x, double y);
@@ -41,5 +45,8 @@ class GLTest : public ::testing::Test {
     ScratchTree tree;
 
   private:
+    // A window with the game's context and global GL state, as the game's `window`.
+    void openWindow();
+
     bool sharedResources = false;
 };
