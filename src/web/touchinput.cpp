@@ -34,9 +34,11 @@ glm::vec2 canvasCssSize() {
     return glm::vec2(static_cast<float>(width), static_cast<float>(height));
 }
 
-// Taken by the page: no scrolling, zooming or mouse events made up from the touch.
+// Taken by the page: no scrolling, zooming or mouse events made up from the touch. Not heard
+// while the WebGL context is lost: a screen a tap would open needs the GL.
 EM_BOOL onTouchEvent(int eventType, const EmscriptenTouchEvent* event, void* input) {
-    static_cast<TouchInput*>(input)->onTouch(eventType, *event);
+    if (!emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context()))
+        static_cast<TouchInput*>(input)->onTouch(eventType, *event);
     return EM_TRUE;
 }
 

@@ -129,17 +129,24 @@ describe('a lost WebGL context', { timeout: 300000 }, () => {
   let game;
 
   it('comes back on the title with its buttons and maze, deaf while it was gone', async () => {
-    game = await openGame(session.browser, session.site.url, { beforeLoad: watchWebGL });
+    // A touch screen as well as a mouse and keys.
+    const beforeLoad = async (page) => {
+      await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+      await watchWebGL(page);
+    };
+    game = await openGame(session.browser, session.site.url, { beforeLoad });
     const { page, messages } = game;
     const before = await waitForScreen(page, 'context-1-title', titleShown);
     assert.ok(titleShown(before), 'no title screen');
 
-    // Heard, either would leave the title, and the table's screen would be made with no context.
-    const clickAndKey = async () => {
+    // Heard, any of them would leave the title, and the table's screen would be made with no
+    // context.
+    const tapClickAndKey = async () => {
+      await page.touchscreen.tap(...before.toPage(0, -1));
       await clickAt(page, before, 0, -1);
       await page.keyboard.press('Enter');
     };
-    console.log(await loseAndRestore(page, messages, clickAndKey));
+    console.log(await loseAndRestore(page, messages, tapClickAndKey));
     const after = await waitForScreen(page, 'context-2-title-back', titleShown);
     assert.ok(titleShown(after), 'no title screen after the context came back');
     for (const button of [startButton, tableButton])
