@@ -72,6 +72,6 @@ async function launchFirefox(profileDir, width, height) {
 
 export async function launch(profileDir, width = 1280, height = 720) {
   if (engine === 'firefox') return launchFirefox(profileDir, width, height);
-  if (engine === 'webkit') return launchWebKit(profileDir, width, height);
+  if (engine === 'webkit') return launchWebKit(width, height);
   return new Browser(await launchChromium(profileDir, width, height), []);
 }

@@ -32,12 +32,11 @@ function freePort() {
   });
 }
 
-// The data directory WebKit keeps the page's storage in follows XDG_DATA_HOME: the profile's,
-// so that a browser opened again on it finds the table.
-export async function launchWebKit(profileDir, width, height) {
+// MiniBrowser under automation keeps the page's storage in memory alone: no profile to give it.
+export async function launchWebKit(width, height) {
   const display = await startDisplay();
   const port = await freePort();
-  const env = { ...process.env, DISPLAY: display.display, XDG_DATA_HOME: profileDir };
+  const env = { ...process.env, DISPLAY: display.display };
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
   const stopDriver = () => driverProcess.exitCode === null && driverProcess.kill();
   process.on('exit', stopDriver);
