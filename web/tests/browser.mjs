@@ -1,14 +1,17 @@
-// The browser build under test: build-web/site served on 127.0.0.1, Debian's Chromium driven by
-// puppeteer-core, and the game's screens read from screenshots of the page.
+// The browser build under test: build-web/site served on 127.0.0.1, a browser engine driven
+// (engines.mjs), and the game's screens read from screenshots of the page.
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { EventEmitter } from 'node:events';
 import { after, before } from 'node:test';
-import puppeteer from 'puppeteer-core';
+import { engine, launch } from './engines.mjs';
 import { decodePng } from './png.mjs';
+
+export { engine, launch };
 
 export const sourceDir = fileURLToPath(new URL('../..', import.meta.url));
 
@@ -37,13 +40,64 @@ const types = {
   '.png': 'image/png',
 };
 
+// What the page itself reports where the browser gives the tests no console (WebKit): each
+// console line and uncaught error, as { type, text }.
+const pageReports = new EventEmitter();
+
+// Runs first in the page, before its own scripts: sends the page's console lines and uncaught
+// errors to the server that served it.
+function reportToServer() {
+  const report = (type, text) => navigator.sendBeacon('/report', JSON.stringify({ type, text }));
+  for (const type of ['log', 'info', 'warn', 'error', 'debug']) {
+    const write = console[type].bind(console);
+    console[type] = (...args) => {
+      report(type, args.map(String).join(' '));
+      write(...args);
+    };
+  }
+  window.addEventListener('error', (event) =>
+    report('pageerror', String(event.error ?? event.message)),
+  );
+  window.addEventListener('unhandledrejection', (event) =>
+    report('pageerror', String(event.reason)),
+  );
+}
+
+// The page's address with scripts of a test to run in it before the page's own, at every load
+// of it: the server puts them at the top of the page it serves. That way every engine runs them,
+// WebKit's WebDriver having no means of its own.
+export function withScripts(url, scripts) {
+  if (!scripts.length) return url;
+  const address = new URL(url);
+  address.searchParams.set('setup', scripts.map((fn) => `(${fn})();`).join('\n'));
+  return address.href;
+}
+
+function pageWithScripts(page, setup) {
+  if (!setup) return page;
+  const text = page.toString('utf8');
+  const at = text.search(/<head>/i) + '<head>'.length;
+  const script = `<script>${setup.replaceAll('</', '<\\/')}</script>`;
+  return Buffer.from(text.slice(0, at) + script + text.slice(at));
+}
+
 // Serves a site's files (the browser build's unless told) as any static host would; resolves to
-// the page's address and a close.
+// the page's address and a close. Takes the page's own reports at /report.
 export async function serveSite(dir = siteDir) {
   if (!existsSync(join(dir, 'vantrel.wasm')))
     throw new Error(`no browser build in ${dir}: build it with scripts/web --build-only`);
   const server = createServer((request, response) => {
-    const name = new URL(request.url, 'http://host').pathname.replace(/^\/$/, '/index.html');
+    const address = new URL(request.url, 'http://host');
+    if (request.method === 'POST' && address.pathname === '/report') {
+      const body = [];
+      request.on('data', (data) => body.push(data));
+      request.on('end', () => {
+        pageReports.emit('report', JSON.parse(Buffer.concat(body).toString()));
+        response.writeHead(204).end();
+      });
+      return;
+    }
+    const name = address.pathname.replace(/^\/$/, '/index.html');
     let body;
     try {
       if (name.includes('..')) throw new Error('outside the site');
@@ -52,6 +106,7 @@ export async function serveSite(dir = siteDir) {
       response.writeHead(404).end();
       return;
     }
+    if (name === '/index.html') body = pageWithScripts(body, address.searchParams.get('setup'));
     response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream' });
     response.end(body);
   });
@@ -66,23 +121,6 @@ export async function serveSite(dir = siteDir) {
 export function freshProfile() {
   const dir = mkdtempSync(join(tmpdir(), 'vantrel-web-'));
   return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
-}
-
-// Headless Chromium drawing WebGL on the CPU. Unlike a browser a player opens, it lets a page's
-// audio run before any click or key, whatever its autoplay flags say.
-export function launch(profileDir, width = 1280, height = 720) {
-  return puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profileDir,
-    defaultViewport: { width, height, deviceScaleFactor: 1 },
-    args: [
-      '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader',
-      '--no-sandbox',
-      `--window-size=${width},${height}`,
-    ],
-  });
 }
 
 // For a test file: the site served, a fresh profile and a browser on it for its tests, all
@@ -109,18 +147,24 @@ export function browserSession() {
 
 const framesRun = /^Vantrel - \(FPS: [0-9]+\)$/;
 
-// Opens the game in a new tab and waits until frames run. Every console line, uncaught error and
-// failed request of the page is kept in `messages` as { type, text }.
-export async function openGame(browser, url, { beforeLoad } = {}) {
+// Opens the game in a new tab and waits until frames run. `scripts` run in the page before its
+// own at every load. Every console line, uncaught error and failed request of the page is kept
+// in `messages` as { type, text }; in WebKit, as the page reports them.
+export async function openGame(browser, url, { beforeLoad, scripts = [] } = {}) {
   const page = await browser.newPage();
   const messages = [];
-  page.on('console', (message) => messages.push({ type: message.type(), text: message.text() }));
-  page.on('pageerror', (error) => messages.push({ type: 'pageerror', text: String(error) }));
-  page.on('requestfailed', (request) =>
-    messages.push({ type: 'requestfailed', text: request.url() }),
-  );
+  if (engine === 'webkit') {
+    pageReports.on('report', (message) => messages.push(message));
+    scripts = [reportToServer, ...scripts];
+  } else {
+    page.on('console', (message) => messages.push({ type: message.type(), text: message.text() }));
+    page.on('pageerror', (error) => messages.push({ type: 'pageerror', text: String(error) }));
+    page.on('requestfailed', (request) =>
+      messages.push({ type: 'requestfailed', text: request.url() }),
+    );
+  }
   if (beforeLoad) await beforeLoad(page);
-  await page.goto(url);
+  await page.goto(withScripts(url, scripts));
   await waitForFrames(page, messages);
   return { page, messages };
 }
@@ -146,22 +190,25 @@ export function faults(messages) {
 }
 
 // The canvas alone: the page shows the game's picture at 16:9 with bands around it. Taken at the
-// canvas's own resolution, which on a screen of several pixels per CSS pixel is more than one
-// pixel per CSS pixel.
+// canvas's own resolution in Chromium, which on a screen of several pixels per CSS pixel is more
+// than one pixel per CSS pixel; the others take it at the screen's.
 export async function screenshot(page) {
-  const clip = await page.evaluate(() => {
+  const { scale, ...clip } = await page.evaluate(() => {
     const canvas = document.getElementById('canvas');
     const rect = canvas.getBoundingClientRect();
     const scale = canvas.width / rect.width / window.devicePixelRatio;
     return { x: rect.left, y: rect.top, width: rect.width, height: rect.height, scale };
   });
-  const png = await page.screenshot({ type: 'png', clip });
+  const png = await page.screenshot({
+    type: 'png',
+    clip: engine === 'chromium' ? { ...clip, scale } : clip,
+  });
   return new Picture({ ...decodePng(png), png, clip });
 }
 
 // Takes screenshots until `seen` holds for one or the time runs out; returns the last one, also
-// kept as e2e-screens/web-STEP.png in the working folder for a person to look at. `watch` sees
-// every one.
+// kept as e2e-screens/web-ENGINE-STEP.png in the working folder for a person to look at. `watch`
+// sees every one.
 export async function waitForScreen(page, step, seen, timeoutMs = 30000, watch = () => {}) {
   const end = Date.now() + timeoutMs;
   let shot;
@@ -172,7 +219,7 @@ export async function waitForScreen(page, step, seen, timeoutMs = 30000, watch =
     await sleep(100);
   } while (Date.now() < end);
   mkdirSync('e2e-screens', { recursive: true });
-  writeFileSync(join('e2e-screens', `web-${step}.png`), shot.png);
+  writeFileSync(join('e2e-screens', `web-${engine}-${step}.png`), shot.png);
   return shot;
 }
 
@@ -376,7 +423,7 @@ export async function showTableRows(page, step) {
   await clickAt(page, title, 0, -1);
   const table = await waitForScreen(page, `${step}-table`, tableShown);
   if (!tableShown(table)) throw new Error(`${step}: the high-score table is not shown`);
-  await page.keyboard.press('Space'); // back to the title
+  await page.keyboard.press(' '); // back to the title
   const rows = Array.from({ length: 10 }, (_, row) => rowInk(table, 2.5 - 0.55 * row));
   return { rows, first: rows[0], second: rows[1], last: rows[9] };
 }

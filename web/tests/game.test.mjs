@@ -5,6 +5,7 @@ import { describe, it } from 'node:test';
 import {
   browserSession,
   clickAt,
+  engine,
   faults,
   flyIntoTheWalls,
   gameOverShown,
@@ -36,7 +37,7 @@ describe('the browser build, played through', { timeout: 300000 }, () => {
     const { page } = game;
     const fresh = await showTable(page, '1-fresh');
     assert.ok(sameRow(fresh.top, fresh.default), 'a fresh profile starts with a stored table');
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');
 
     const title = await waitForScreen(page, '2-title', titleShown);
     await clickAt(page, title, 0, 0);
@@ -62,14 +63,20 @@ describe('the browser build, played through', { timeout: 300000 }, () => {
     assert.ok(game.top, 'the game was not played through');
   });
 
-  it('keeps the table over a reload and a browser restart', async () => {
+  it('keeps the table over a reload', async () => {
     assert.ok(game?.top, 'no game was played');
     const { page, messages } = game;
     await page.reload();
     const reloaded = await showTable(page, '6-reloaded');
     assert.ok(sameRow(reloaded.top, game.top), 'the new row is gone after a reload');
     assert.deepEqual(faults(messages), []);
+  });
 
+  // MiniBrowser, the browser WebKitGTK's WebDriver opens, keeps no storage on disk under
+  // automation: nothing outlives its session.
+  const noStorageOnDisk = engine === 'webkit' && 'WebKitGTK under automation keeps nothing on disk';
+  it('keeps the table over a browser restart', { skip: noStorageOnDisk }, async () => {
+    assert.ok(game?.top, 'no game was played');
     await session.restart();
     const again = await openGame(session.browser, session.site.url);
     const restarted = await showTable(again.page, '7-restarted');

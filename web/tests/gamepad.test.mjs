@@ -124,7 +124,7 @@ describe('the browser build with a gamepad alone', { timeout: 300000 }, () => {
 
   it('starts, flies, loses, takes a name and shows the table, with a pad plugged in late', async () => {
     const { page, messages } = await openGame(session.browser, session.site.url, {
-      beforeLoad: (p) => p.evaluateOnNewDocument(fakePads),
+      scripts: [fakePads],
     });
     await waitForScreen(page, 'pad-1-title', titleShown);
     await page.evaluate(() => window.testPad.plugIn());

@@ -1,5 +1,6 @@
-// Reads the PNG files Chromium's screenshots are: 8 bits a channel, RGB or RGBA, not interlaced.
-import { inflateSync } from 'node:zlib';
+// Reads the PNG files the browsers' screenshots are (8 bits a channel, RGB or RGBA, not
+// interlaced), and writes the part of one a test keeps.
+import { crc32, deflateSync, inflateSync } from 'node:zlib';
 
 const channelsOf = { 2: 3, 6: 4 };
 
@@ -51,4 +52,30 @@ export function decodePng(file) {
   const rgb = Buffer.alloc(width * height * 3);
   for (let i = 0, j = 0; i < rgb.length; i += 3, j += channels) pixels.copy(rgb, i, j, j + 3);
   return { width, height, rgb };
+}
+
+function chunk(type, body) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(body.length, 0);
+  head.write(type, 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])), 0);
+  return Buffer.concat([head, body, crc]);
+}
+
+// An RGB PNG file of { width, height, rgb }, its rows unfiltered.
+export function encodePng({ width, height, rgb }) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const rows = Buffer.alloc(height * (width * 3 + 1));
+  for (let y = 0; y < height; y++)
+    rgb.copy(rows, y * (width * 3 + 1) + 1, y * width * 3, (y + 1) * width * 3);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
 }

@@ -1,5 +1,6 @@
 // The title track in the browser, watched from outside the game: every AudioBufferSourceNode the
-// page starts is noted with its buffer's length and its context's state, and every stop. Headless
+// page starts is noted with its buffer's length, and every stop; its context's state is read
+// when asked, as a source started while its context resumes plays once it runs. Headless
 // Chromium runs audio without a gesture, so the game is held to its own rule: it opens its sound
 // only at the page's first click or key, as a player's browser would make it.
 import assert from 'node:assert/strict';
@@ -22,12 +23,10 @@ function watchAudio() {
   window.vantrelAudio = started;
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
-    this.noted = {
-      seconds: this.buffer ? this.buffer.duration : 0,
-      loop: this.loop,
-      state: this.context.state,
-      stopped: false,
-    };
+    const context = this.context;
+    const seconds = this.buffer ? this.buffer.duration : 0;
+    this.noted = { seconds, loop: this.loop, stopped: false };
+    Object.defineProperty(this.noted, 'state', { get: () => context.state, enumerable: true });
     started.push(this.noted);
     return start.apply(this, args);
   };
@@ -46,8 +45,8 @@ function watchAudio() {
     },
   });
   window.vantrelFrames = () => titleWrites * 20;
-  // The sources of the title track started so far, or only those that play now (started on a
-  // running context and not stopped since; a looping source plays on by itself).
+  // The sources of the title track started so far, or only those that play now (on a running
+  // context and not stopped since; a looping source plays on by itself).
   window.vantrelTitleSources = (seconds, playing) =>
     started.filter(
       (s) =>
@@ -59,14 +58,16 @@ function watchAudio() {
 const session = browserSession();
 
 // The title screen's music starts with its first frames; 40 frames leave it time, however slow
-// the frames are.
+// the frames are, and 10 s the browser's sound device to start (Firefox's takes seconds to open
+// its stream on a sound server).
 const frames = 40;
+const deviceSeconds = 10;
 const waiting = { polling: 100, timeout: 90000 };
 
 it('plays the title track after the first click, and not before', { timeout: 240000 }, async () => {
   assert.ok(titleTrack > 1, `startup.wav lasts ${titleTrack} s`);
   const { page } = await openGame(session.browser, session.site.url, {
-    beforeLoad: (page) => page.evaluateOnNewDocument(watchAudio),
+    scripts: [watchAudio],
   });
   await page.waitForFunction((n) => window.vantrelFrames() >= n, waiting, frames);
   assert.equal(
@@ -78,14 +79,15 @@ it('plays the title track after the first click, and not before', { timeout: 240
   // A click on the title away from its buttons: the first gesture the page gets.
   const title = await screenshot(page);
   assert.ok(titleShown(title), 'no title screen');
-  const clickedAt = await page.evaluate(() => window.vantrelFrames());
+  const clickedAt = await page.evaluate(() => [window.vantrelFrames(), performance.now()]);
   await clickAt(page, title, -8, 3);
   await page.waitForFunction(
-    (seconds, until) =>
-      window.vantrelTitleSources(seconds, true) > 0 || window.vantrelFrames() >= until,
+    (seconds, [frame, ms]) =>
+      window.vantrelTitleSources(seconds, true) > 0 ||
+      (window.vantrelFrames() >= frame && performance.now() >= ms),
     waiting,
     titleTrack,
-    clickedAt + frames,
+    [clickedAt[0] + frames, clickedAt[1] + deviceSeconds * 1000],
   );
   const playing = await page.evaluate(
     (seconds) => window.vantrelTitleSources(seconds, true),
@@ -94,7 +96,8 @@ it('plays the title track after the first click, and not before', { timeout: 240
   const noted = await page.evaluate(() => window.vantrelAudio);
   assert.ok(
     playing > 0,
-    `no ${titleTrack} s source plays on a running context ${frames} frames after the click: ` +
+    `no ${titleTrack} s source plays on a running context ${frames} frames and ` +
+      `${deviceSeconds} s after the click: ` +
       JSON.stringify(noted),
   );
 });
