@@ -51,3 +51,23 @@ set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS
              ${PROJECT_SOURCE_DIR}/web/library.js ${PROJECT_SOURCE_DIR}/web/storage.js)
 configure_file(web/index.html ${SITE}/index.html COPYONLY)
 configure_file(packaging/icons/vantrel-48.png ${SITE}/icon.png COPYONLY)
+
+# Installable, and playable offline: the manifest and its icons for a phone's home screen, and a
+# service worker (web/sw.js) that keeps the site's files in a cache named by a hash of them. The
+# hash is written into the worker after each link, which a change of any of the page's own files
+# brings about too.
+set(SITE_FILES index.html vantrel.js vantrel.wasm vantrel.data manifest.webmanifest icon.png)
+set(SITE_SOURCES web/index.html web/manifest.webmanifest web/sw.js web/stampworker.cmake)
+configure_file(web/manifest.webmanifest ${SITE}/manifest.webmanifest COPYONLY)
+foreach(size 48 128 256)
+  configure_file(packaging/icons/vantrel-${size}.png ${SITE}/icon-${size}.png COPYONLY)
+  list(APPEND SITE_FILES icon-${size}.png)
+  list(APPEND SITE_SOURCES packaging/icons/vantrel-${size}.png)
+endforeach()
+list(TRANSFORM SITE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS ${SITE_SOURCES})
+string(REPLACE ";" "," SITE_FILE_LIST "${SITE_FILES}")
+add_custom_command(TARGET vantrel POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DFILES=${SITE_FILE_LIST}
+          -DWORKER=${PROJECT_SOURCE_DIR}/web/sw.js -P ${PROJECT_SOURCE_DIR}/web/stampworker.cmake
+  VERBATIM)
