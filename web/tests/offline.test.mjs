@@ -1,6 +1,7 @@
 // Installed on a home screen and played offline: the manifest a phone reads, the game started
 // again with no network once loaded, and a new build taking the place of the old one at the next
-// load, whole. The site is a copy of the build's, whose files the tests take away and change.
+// start, every page getting all its files from one build. The site is a copy of the build's,
+// whose files the tests take away and change.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
@@ -20,7 +21,6 @@ import {
   waitForScreen,
 } from './browser.mjs';
 
-const gameFiles = ['index.html', 'vantrel.js', 'vantrel.wasm', 'vantrel.data'];
 let copy, site, profile, browser, page, messages;
 
 before(async () => {
@@ -38,9 +38,35 @@ after(async () => {
 });
 
 const sitePath = (name) => join(copy, name);
-const buildStamp = () =>
-  /const build = '([0-9a-f]+)'/.exec(readFileSync(sitePath('sw.js'), 'utf8'))[1];
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+const worker = () => readFileSync(sitePath('sw.js'), 'utf8');
+
+// The build the site's worker names, and its files with their hashes.
+function siteBuild(text = worker()) {
+  const files = Object.fromEntries(
+    [...text.matchAll(/^ {2}'([^']+)': '([0-9a-f]{64})',$/gm)].map(([, name, hash]) => [name, hash]),
+  );
+  return { stamp: /const build = '([0-9a-f]+)'/.exec(text)[1], files };
+}
+
+// A new build as the build writes one: the page and the script changed, and the worker stamped
+// with the new files' hashes.
+function makeNewBuild(label) {
+  const index = readFileSync(sitePath('index.html'), 'utf8');
+  writeFileSync(sitePath('index.html'), index.replace('</body>', `<!-- ${label} -->\n</body>`));
+  writeFileSync(sitePath('vantrel.js'), `${readFileSync(sitePath('vantrel.js'), 'utf8')}\n// ${label}\n`);
+  stampWorker();
+  return siteBuild();
+}
+
+function stampWorker(names = ['index.html', 'vantrel.js']) {
+  let text = worker();
+  for (const name of names)
+    text = text.replace(new RegExp(`'${name}': '[0-9a-f]{64}'`), `'${name}': '${sha256(readFileSync(sitePath(name)))}'`);
+  const { files } = siteBuild(text);
+  const stamp = sha256(Object.values(files).join('')).slice(0, 16);
+  writeFileSync(sitePath('sw.js'), text.replace(/const build = '[0-9a-f]+'/, `const build = '${stamp}'`));
+}
 
 // The page's caches by name, each file in them with a SHA-256 of what is kept.
 const caches = () =>
@@ -61,17 +87,50 @@ const caches = () =>
     return all;
   });
 
-// Only this build's cache, holding every file of the site as the site serves it now.
-function holdsOnlyTheSite(all, stamp) {
-  const names = Object.keys(all);
-  if (names.length !== 1 || names[0] !== `vantrel-${stamp}`) return false;
-  const files = readFileSync(sitePath('sw.js'), 'utf8').match(/const files = \[(.*)\];/)[1];
-  const expected = files.split(', ').map((quoted) => quoted.slice(1, -1));
-  const kept = all[names[0]];
-  return (
-    Object.keys(kept).length === expected.length &&
-    expected.every((name) => kept[name] === sha256(readFileSync(sitePath(name))))
-  );
+// Whether the cache of this build holds every file of it, and no other file.
+const holdsBuild = (all, { stamp, files }) =>
+  JSON.stringify(all[`vantrel-${stamp}`]) !== undefined &&
+  Object.keys(all[`vantrel-${stamp}`]).length === Object.keys(files).length &&
+  Object.entries(files).every(([name, hash]) => all[`vantrel-${stamp}`][name] === hash);
+
+// The state of the page's registration: which workers it has, and in what state.
+const registration = () =>
+  page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return r
+      ? { installing: r.installing?.state, waiting: r.waiting?.state, active: r.active?.state }
+      : {};
+  });
+
+// The sounds' script served to the page, which comes last of its files.
+const soundsServed = (tab) =>
+  tab.waitForResponse((r) => r.url().endsWith('/vantrel-sounds.js') && r.ok(), { timeout: 90000 });
+
+// The site's files each page of the tab got, a page a list, with a SHA-256 of each.
+function watchLoads(tab) {
+  const loads = [];
+  tab.on('response', async (response) => {
+    const request = response.request();
+    if (request.isNavigationRequest() && request.frame() === tab.mainFrame()) loads.push({});
+    const name = new URL(response.url()).pathname.slice(1) || 'index.html';
+    const load = loads.at(-1);
+    if (load) load[name] = response.buffer().then(sha256, () => 'unread');
+  });
+  return async () =>
+    Promise.all(
+      loads.map(async (load) =>
+        Object.fromEntries(
+          await Promise.all(Object.entries(load).map(async ([n, hash]) => [n, await hash])),
+        ),
+      ),
+    );
+}
+
+// Which of the builds gave every file of a page, or null for a mix or a stranger.
+function buildOfLoad(load, builds) {
+  const sites = Object.keys(load).filter((name) => name !== 'sw.js');
+  const found = builds.find(({ files }) => sites.every((name) => files[name] === load[name]));
+  return found ? found.stamp : null;
 }
 
 describe('installed and offline', () => {
@@ -95,53 +154,78 @@ describe('installed and offline', () => {
     assert.deepEqual(sides, [48, 128, 256]);
   });
 
-  it('starts without a network once loaded', { timeout: 180000 }, async () => {
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {
-      timeout: 60000,
-    });
-    const stamp = buildStamp();
-    const kept = await waitFor(caches, (all) => holdsOnlyTheSite(all, stamp), 60000);
-    assert.ok(holdsOnlyTheSite(kept, stamp), `the cache is not the site's: ${Object.keys(kept)}`);
+  it('starts without a network once loaded, with its sounds', { timeout: 180000 }, async () => {
+    const build = siteBuild();
+    const kept = await waitFor(caches, (all) => holdsBuild(all, build), 60000);
+    assert.ok(holdsBuild(kept, build), `the cache is not the site's: ${JSON.stringify(kept)}`);
     // Neither the network nor the server's files: what starts comes from the cache.
     await page.setOfflineMode(true);
-    for (const name of gameFiles) renameSync(sitePath(name), sitePath(`${name}.away`));
+    const names = Object.keys(build.files);
+    for (const name of names) renameSync(sitePath(name), sitePath(`${name}.away`));
     try {
+      messages.length = 0;
+      const sounds = soundsServed(page);
       await page.reload();
       await waitForFrames(page, messages);
       const shot = await waitForScreen(page, 'offline-title', titleShown);
       assert.ok(titleShown(shot), 'no title screen offline');
+      assert.ok((await sounds).fromServiceWorker(), 'the sounds came from the network');
+      assert.deepEqual(messages.filter((m) => /did not arrive/.test(m.text)), []);
     } finally {
-      for (const name of gameFiles) renameSync(sitePath(`${name}.away`), sitePath(name));
+      for (const name of names) renameSync(sitePath(`${name}.away`), sitePath(name));
       await page.setOfflineMode(false);
     }
   });
 
-  const timeout = 180000;
-  it('takes a new build whole at the next load, the old one gone', { timeout }, async () => {
-    const old = buildStamp();
-    const stamp = [...old].reverse().join('');
-    const marker = '<!-- the second build -->';
-    const index = readFileSync(sitePath('index.html'), 'utf8');
-    writeFileSync(sitePath('index.html'), index.replace('</body>', `${marker}\n</body>`));
-    const script = readFileSync(sitePath('vantrel.js'), 'utf8');
+  const timeout = 240000;
+  it('takes a new build whole at the next start, never a mix', { timeout }, async () => {
+    const loads = watchLoads(page);
+    const old = siteBuild();
+    // A host caught between two builds: the new worker is there, one of its files is not yet.
+    const script = readFileSync(sitePath('vantrel.js'));
     writeFileSync(sitePath('vantrel.js'), `${script}\n// the second build\n`);
-    const worker = readFileSync(sitePath('sw.js'), 'utf8');
-    writeFileSync(sitePath('sw.js'), worker.replace(`'${old}'`, `'${stamp}'`));
+    stampWorker(['vantrel.js']);
+    writeFileSync(sitePath('vantrel.js'), script);
+    const refused = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      await r.update();
+      const installing = r.installing;
+      if (!installing) return 'no new worker';
+      await new Promise((resolve) => {
+        installing.addEventListener('statechange', () => {
+          if (installing.state === 'redundant' || installing.state === 'installed') resolve();
+        });
+      });
+      return installing.state;
+    });
+    assert.equal(refused, 'redundant', 'a worker kept a file of another build');
 
-    // This load is still the old build's; the browser finds the new one meanwhile.
+    const second = makeNewBuild('the second build');
+    // This start is still the old build's; the new one is fetched meanwhile and waits.
     await page.reload();
     await waitForFrames(page, messages);
-    const kept = await waitFor(caches, (all) => holdsOnlyTheSite(all, stamp), 60000);
-    assert.ok(
-      holdsOnlyTheSite(kept, stamp),
-      `not the new build's files alone: ${JSON.stringify(kept)}`,
-    );
+    const state = await waitFor(registration, (r) => r.waiting === 'installed', 60000);
+    assert.equal(state.waiting, 'installed', `no new build waits: ${JSON.stringify(state)}`);
+    const both = await caches();
+    assert.ok(holdsBuild(both, second) && holdsBuild(both, old), Object.keys(both).join());
 
+    // The next start takes the new build, and only its cache is left.
+    const sounds = soundsServed(page);
     await page.reload();
+    await page.waitForFunction((label) => document.body.innerHTML.includes(label), {
+      timeout: 60000,
+    }, 'the second build');
     await waitForFrames(page, messages);
-    const shown = await page.evaluate(() => document.body.innerHTML);
-    assert.ok(shown.includes(marker), 'the next load is not the new build');
     const shot = await waitForScreen(page, 'offline-new-build', titleShown);
     assert.ok(titleShown(shot), 'no title screen from the new build');
+    await sounds;
+    const kept = await waitFor(caches, (all) => Object.keys(all).length === 1, 60000);
+    assert.deepEqual(Object.keys(kept), [`vantrel-${second.stamp}`]);
+    assert.ok(holdsBuild(kept, second));
+
+    const pages = (await loads()).map((load) => buildOfLoad(load, [old, second]));
+    assert.ok(!pages.includes(null), `a page of two builds: ${JSON.stringify(await loads())}`);
+    assert.equal(pages.at(-1), second.stamp);
+    assert.ok(pages.includes(old.stamp));
   });
 });
