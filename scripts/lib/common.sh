@@ -21,9 +21,9 @@ VANTREL_PACKAGES=(
   clang-14 libclang-rt-14-dev llvm valgrind
 )
 
-# The browser build and its tests: Emscripten, Debian's source tools for libsndfile, Chromium,
-# and Node.js with npm for puppeteer-core.
-VANTREL_WEB_PACKAGES=(emscripten dpkg-dev chromium nodejs python3)
+# The browser build and its tests: Emscripten, Debian's source tools for libsndfile, Chromium
+# and Firefox, and Node.js with npm for puppeteer-core.
+VANTREL_WEB_PACKAGES=(emscripten dpkg-dev chromium firefox-esr nodejs python3)
 
 # Installs what is missing, as root; otherwise says the one command to run and stops. With
 # --no-install-recommends first, what the packages only recommend is left out.
