@@ -228,4 +228,36 @@ describe('installed and offline', () => {
     assert.equal(pages.at(-1), second.stamp);
     assert.ok(pages.includes(old.stamp));
   });
+
+  it('keeps the old build while another window plays it', { timeout }, async () => {
+    const loads = watchLoads(page);
+    const current = siteBuild();
+    const third = makeNewBuild('the third build');
+    // Another window opened now plays the current build and has the new one found.
+    const other = await openGame(browser, site.url);
+    const state = await waitFor(registration, (r) => r.waiting === 'installed', 60000);
+    assert.equal(state.waiting, 'installed', `no new build waits: ${JSON.stringify(state)}`);
+
+    // A start meanwhile stays on the current build, whole: its sounds too.
+    await page.bringToFront();
+    let sounds = soundsServed(page);
+    await page.reload();
+    await waitForFrames(page, messages);
+    await sounds;
+    assert.ok(!(await page.content()).includes('the third build'), 'a start took the new build');
+    assert.equal((await registration()).waiting, 'installed');
+
+    // Once the other window is closed, the next start takes the new build.
+    await other.page.close();
+    sounds = soundsServed(page);
+    await page.reload();
+    await page.waitForFunction((label) => document.body.innerHTML.includes(label), {
+      timeout: 60000,
+    }, 'the third build');
+    await waitForFrames(page, messages);
+    await sounds;
+    const pages = (await loads()).map((load) => buildOfLoad(load, [current, third]));
+    assert.ok(!pages.includes(null), `a page of two builds: ${JSON.stringify(await loads())}`);
+    assert.deepEqual([pages[0], pages.at(-1)], [current.stamp, third.stamp]);
+  });
 });
