@@ -102,6 +102,15 @@ const registration = () =>
       : {};
   });
 
+// A reload counts once a new document runs frames: the old one runs frames too, and a reload
+// may take its time to replace it (seen after an offline start, by tens of seconds).
+async function reloadGame(tab) {
+  await tab.evaluate(() => (window.vantrelBeforeReload = true));
+  await tab.reload();
+  await tab.waitForFunction(() => !window.vantrelBeforeReload, { timeout: 120000 });
+  await waitForFrames(tab, messages);
+}
+
 // The sounds' script served to the page, which comes last of its files.
 const soundsServed = (tab) =>
   tab.waitForResponse((r) => r.url().endsWith('/vantrel-sounds.js') && r.ok(), { timeout: 90000 });
@@ -165,8 +174,7 @@ describe('installed and offline', () => {
     try {
       messages.length = 0;
       const sounds = soundsServed(page);
-      await page.reload();
-      await waitForFrames(page, messages);
+      await reloadGame(page);
       const shot = await waitForScreen(page, 'offline-title', titleShown);
       assert.ok(titleShown(shot), 'no title screen offline');
       assert.ok((await sounds).fromServiceWorker(), 'the sounds came from the network');
@@ -202,8 +210,7 @@ describe('installed and offline', () => {
 
     const second = makeNewBuild('the second build');
     // This start is still the old build's; the new one is fetched meanwhile and waits.
-    await page.reload();
-    await waitForFrames(page, messages);
+    await reloadGame(page);
     const state = await waitFor(registration, (r) => r.waiting === 'installed', 60000);
     assert.equal(state.waiting, 'installed', `no new build waits: ${JSON.stringify(state)}`);
     const both = await caches();
@@ -211,7 +218,7 @@ describe('installed and offline', () => {
 
     // The next start takes the new build, and only its cache is left.
     const sounds = soundsServed(page);
-    await page.reload();
+    await reloadGame(page);
     await page.waitForFunction((label) => document.body.innerHTML.includes(label), {
       timeout: 60000,
     }, 'the second build');
@@ -241,8 +248,7 @@ describe('installed and offline', () => {
     // A start meanwhile stays on the current build, whole: its sounds too.
     await page.bringToFront();
     let sounds = soundsServed(page);
-    await page.reload();
-    await waitForFrames(page, messages);
+    await reloadGame(page);
     await sounds;
     assert.ok(!(await page.content()).includes('the third build'), 'a start took the new build');
     assert.equal((await registration()).waiting, 'installed');
@@ -250,7 +256,7 @@ describe('installed and offline', () => {
     // Once the other window is closed, the next start takes the new build.
     await other.page.close();
     sounds = soundsServed(page);
-    await page.reload();
+    await reloadGame(page);
     await page.waitForFunction((label) => document.body.innerHTML.includes(label), {
       timeout: 60000,
     }, 'the third build');
