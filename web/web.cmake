@@ -38,7 +38,8 @@ add_executable(vantrel src/app/main.cpp)
 target_link_libraries(vantrel PRIVATE vantrel_core)
 set_target_properties(vantrel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE})
 # The game's files are packed as they lie in the source tree, at /shaders and /assets, which
-# "../shaders/" and "../assets/" reach from the starting folder, /. A player's table stays out.
+# "../shaders/" and "../assets/" reach from the starting folder, /. A player's table stays out,
+# and so do the sounds, which come in a package of their own (below).
 target_link_options(vantrel PRIVATE
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -lopenal "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall"
@@ -46,8 +47,47 @@ target_link_options(vantrel PRIVATE
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/storage.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-  "SHELL:--exclude-file '*scores.txt*'")
+  "SHELL:--exclude-file '*scores.txt*'" "SHELL:--exclude-file '*soundFX*'")
 set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS
              ${PROJECT_SOURCE_DIR}/web/library.js ${PROJECT_SOURCE_DIR}/web/storage.js)
+
+# The sounds cannot play before the player's first click or key, so the first frame does not wait
+# for them: the page fetches this package after it (web/index.html), which puts the files at
+# /assets/soundFX, and has the game load them then (src/web/soundpackage.cpp).
+file(GLOB SOUND_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/soundFX/*)
+set(SOUND_PACKAGE ${SITE}/vantrel-sounds.data ${SITE}/vantrel-sounds.js)
+add_custom_command(OUTPUT ${SOUND_PACKAGE}
+  COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager vantrel-sounds.data
+          --preload ${PROJECT_SOURCE_DIR}/assets/soundFX@/assets/soundFX
+          --js-output=vantrel-sounds.js --no-node
+  DEPENDS ${SOUND_FILES}
+  WORKING_DIRECTORY ${SITE}
+  VERBATIM)
+add_custom_target(sound_package DEPENDS ${SOUND_PACKAGE})
+add_dependencies(vantrel sound_package)
+# Only the page calls the game's function that loads them, so the linker is told to keep it.
+target_link_options(vantrel PRIVATE "-Wl,--undefined=takeArrivedSounds")
+set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS ${SOUND_PACKAGE})
 configure_file(web/index.html ${SITE}/index.html COPYONLY)
 configure_file(packaging/icons/vantrel-48.png ${SITE}/icon.png COPYONLY)
+
+# Installable, and playable offline: the manifest and its icons for a phone's home screen, and a
+# service worker (web/sw.js) that keeps the site's files in a cache named by a hash of them. The
+# hashes are written into the worker after each link, which a change of any of the page's own
+# files or of the sounds brings about too.
+set(SITE_FILES index.html vantrel.js vantrel.wasm vantrel.data vantrel-sounds.js
+    vantrel-sounds.data manifest.webmanifest icon.png)
+set(SITE_SOURCES web/index.html web/manifest.webmanifest web/sw.js web/stampworker.cmake)
+configure_file(web/manifest.webmanifest ${SITE}/manifest.webmanifest COPYONLY)
+foreach(size 48 128 256)
+  configure_file(packaging/icons/vantrel-${size}.png ${SITE}/icon-${size}.png COPYONLY)
+  list(APPEND SITE_FILES icon-${size}.png)
+  list(APPEND SITE_SOURCES packaging/icons/vantrel-${size}.png)
+endforeach()
+list(TRANSFORM SITE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS ${SITE_SOURCES})
+string(REPLACE ";" "," SITE_FILE_LIST "${SITE_FILES}")
+add_custom_command(TARGET vantrel POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DFILES=${SITE_FILE_LIST}
+          -DWORKER=${PROJECT_SOURCE_DIR}/web/sw.js -P ${PROJECT_SOURCE_DIR}/web/stampworker.cmake
+  VERBATIM)

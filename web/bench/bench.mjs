@@ -1,9 +1,11 @@
-// The browser build's figures for scripts/bench: the bytes a player downloads, the time from
-// navigation to the first frame, and the frames of the title and play screens in headless
-// Chromium (SwiftShader) at 1280x720, beside the desktop game's frames of the same screens at the
-// same size when scripts/bench passes them (files of "end_ms work_ms" lines, web/bench/frametimes.c).
+// The browser build's figures for scripts/bench: the bytes a player downloads (all of them, and
+// those before the first frame), the time from navigation to the first frame, and the frames of
+// the title and play screens at 1280x720 in headless Chromium (SwiftShader) or Firefox (llvmpipe;
+// it needs DISPLAY for WebGL 2 and a sound server for WebAudio), beside the desktop game's frames
+// of the same screens at the same size when scripts/bench passes them (files of "end_ms work_ms"
+// lines, web/bench/frametimes.c). Another engine plugs in at launchEngine().
 //
-// Usage: node web/bench/bench.mjs [--desktop-title FILE --desktop-play FILE]
+// Usage: node web/bench/bench.mjs [--engine chromium|firefox] [--desktop-title FILE --desktop-play FILE]
 // Everything is measured from outside the game: requestAnimationFrame is wrapped before the page's
 // scripts run, and the first frame is the one that first sets the window title to its frame rate.
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
@@ -22,9 +24,10 @@ const LOADS = Number(process.env.LOADS ?? 5);
 const SETTLE_MS = 2000;
 const MEASURE_MS = 5000;
 const TRACE_MS = 2000;
-const GOAL_FIRST_FRAME_MS = 2000;
+const GOAL_FIRST_FRAME_MS = 1000;
 const GOAL_X_DESKTOP = 1.5;
 const GOAL_DOWNLOAD_BYTES = 5e6;
+const GOAL_FIRST_FRAME_BYTES = 1.5e6;
 // What the on-screen touch controls may add to a play frame.
 const GOAL_X_WITHOUT_CONTROLS = 1.05;
 
@@ -34,8 +37,10 @@ const { values: args } = parseArgs({
     'desktop-title': { type: 'string' },
     'desktop-play': { type: 'string' },
     screenshots: { type: 'string' },
+    engine: { type: 'string', default: 'chromium' },
   },
 });
+const chromium = args.engine === 'chromium';
 
 // Runs in the page before its own scripts.
 function instrument() {
@@ -134,7 +139,12 @@ async function firstFrames(browser, url) {
     loads.push(await page.evaluate(() => ({
       firstFrame: window.vantrelBenchFirstFrameMs,
       runtimeReady: window.vantrelBenchRuntimeReadyMs,
-      downloaded: Math.max(...performance.getEntriesByType('resource').map((r) => r.responseEnd)),
+      downloaded: Math.max(...performance.getEntriesByType('resource')
+        .filter((r) => r.responseEnd <= window.vantrelBenchFirstFrameMs).map((r) => r.responseEnd)),
+      // The page itself and what came before the first frame.
+      before: ['index.html', ...performance.getEntriesByType('resource')
+        .filter((r) => r.responseEnd <= window.vantrelBenchFirstFrameMs)
+        .map((r) => new URL(r.name).pathname.slice(1))],
       gl: window.vantrelBenchGLBeforeFirstFrame,
     })));
     await context.close();
@@ -155,6 +165,7 @@ async function frames(page) {
 // a trace: where a frame's time goes beyond the page's own script (the GPU process's SwiftShader
 // drawing, the compositor).
 async function threadLoad(page) {
+  if (!chromium) return glLoad(page);
   const first = await page.evaluate(() => window.vantrelBenchFrames.length);
   await page.tracing.start({ categories: ['toplevel', '__metadata'] });
   await page.evaluate(() => (window.vantrelBenchGL = {}));
@@ -205,6 +216,29 @@ function desktopFrames(path) {
   const lines = readFileSync(path, 'utf8').trim().split('\n').filter(Boolean);
   const pairs = lines.map((line) => line.split(' ').map(Number));
   return { work: pairs.map(([, work]) => work), ends: pairs.map(([end]) => end) };
+}
+
+// Without a trace (Firefox): the time inside WebGL calls alone.
+async function glLoad(page) {
+  const first = await page.evaluate(() => window.vantrelBenchFrames.length);
+  await page.evaluate(() => (window.vantrelBenchGL = {}));
+  await sleep(TRACE_MS);
+  const gl = await page.evaluate(() => {
+    const table = window.vantrelBenchGL;
+    window.vantrelBenchGL = null;
+    return table;
+  });
+  const count = (await page.evaluate(() => window.vantrelBenchFrames.length)) - first;
+  return { threads: 'not traced in this engine', gl: glSummary(gl, Math.max(count, 1)) };
+}
+
+const gzipped = (name) => gzipSync(readFileSync(join(site, name)), { level: 9 }).length;
+
+function firstFrameBytesRow(names) {
+  const unique = [...new Set(names)].sort();
+  const packed = unique.reduce((sum, name) => sum + gzipped(name), 0);
+  return ['first frame: bytes before it (gzip -9)', `${(packed / 1e6).toFixed(2)} MB`,
+    unique.join(' '), `goal < 1.5 MB: ${verdict(packed < GOAL_FIRST_FRAME_BYTES)}`];
 }
 
 function downloadRows() {
@@ -268,18 +302,26 @@ function controlsRow(play, touched) {
     `goal <= ${GOAL_X_WITHOUT_CONTROLS}: ${verdict(factor <= GOAL_X_WITHOUT_CONTROLS)}`]];
 }
 
-async function main() {
-  const served = await serveSite(site);
-  const { url } = served;
-  const profile = mkdtempSync(join(tmpdir(), 'vantrel-web-bench-'));
-  const browser = await puppeteer.launch({
+function launchEngine(profile) {
+  const viewport = { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 };
+  if (args.engine === 'firefox')
+    return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr',
+      headless: true, userDataDir: profile, defaultViewport: viewport });
+  return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    defaultViewport: { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 },
+    defaultViewport: viewport,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
       `--window-size=${WIDTH},${HEIGHT}`],
   });
+}
+
+async function main() {
+  const served = await serveSite(site, { offline: true });
+  const { url } = served;
+  const profile = mkdtempSync(join(tmpdir(), 'vantrel-web-bench-'));
+  const browser = await launchEngine(profile);
   try {
     const version = await browser.version();
     const loads = await firstFrames(browser, url);
@@ -298,23 +340,27 @@ async function main() {
     const playLoad = await threadLoad(page);
     if (args.screenshots) await page.screenshot({ path: join(args.screenshots, 'web-play.png') });
     await context.close();
-    const touched = await touchPlay(browser, url);
+    // Firefox over WebDriver BiDi emulates no touch screen.
+    const touched = chromium ? await touchPlay(browser, url) : null;
 
     const firstFrame = median(loads.map((load) => load.firstFrame));
     const rows = [
       [`first frame after navigation (median of ${LOADS} fresh loads)`, ms(firstFrame),
-        `goal < 2 s: ${verdict(firstFrame < GOAL_FIRST_FRAME_MS)}`],
+        `goal < 1 s: ${verdict(firstFrame < GOAL_FIRST_FRAME_MS)}`],
+      firstFrameBytesRow(loads.flatMap((load) => load.before)),
       ['first frame: files downloaded by', ms(median(loads.map((load) => load.downloaded)))],
       ['first frame: runtime ready (wasm, data) by', ms(median(loads.map((load) => load.runtimeReady)))],
       ['first frame: before it, inside WebGL calls', glSummary(loads[medianIndex(loads)].gl)],
       ...frameRows('title', title, desktopFrames(args['desktop-title']), titleLoad),
       ...frameRows('play, first maze after START', play, desktopFrames(args['desktop-play']), playLoad),
-      ...frameRows('play, first maze after START by touch (on-screen controls)', touched.play, null,
-        touched.load),
-      ...controlsRow(play, touched.play),
+      ...(touched ? [
+        ...frameRows('play, first maze after START by touch (on-screen controls)', touched.play,
+          null, touched.load),
+        ...controlsRow(play, touched.play)] : []),
       ...downloadRows(),
     ];
-    console.log(`Browser build: ${version} headless, WebGL 2 on SwiftShader, ${WIDTH}x${HEIGHT}`);
+    const renderer = chromium ? 'SwiftShader' : 'llvmpipe';
+    console.log(`Browser build: ${version} headless, WebGL 2 on ${renderer}, ${WIDTH}x${HEIGHT}`);
     const width = Math.max(...rows.map(([label]) => label.length));
     for (const [label, ...cells] of rows) console.log(`${label.padEnd(width)}  ${cells.join(', ')}`);
   } finally {

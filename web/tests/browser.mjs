@@ -38,6 +38,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // What the page itself reports where the browser gives the tests no console (WebKit): each
@@ -81,9 +82,14 @@ function pageWithScripts(page, setup) {
   return Buffer.from(text.slice(0, at) + script + text.slice(at));
 }
 
+// A service worker that keeps nothing: a page kept by the site's own worker would be served
+// without the scripts a test puts into it, and later pages from the first one's build.
+const workerKeepingNothing = Buffer.from('// No offline copy in this test.\n');
+
 // Serves a site's files (the browser build's unless told) as any static host would; resolves to
-// the page's address and a close. Takes the page's own reports at /report.
-export async function serveSite(dir = siteDir) {
+// the page's address and a close. Takes the page's own reports at /report. Only with
+// `offline` does it serve the site's own service worker.
+export async function serveSite(dir = siteDir, { offline = false } = {}) {
   if (!existsSync(join(dir, 'vantrel.wasm')))
     throw new Error(`no browser build in ${dir}: build it with scripts/web --build-only`);
   const server = createServer((request, response) => {
@@ -107,6 +113,7 @@ export async function serveSite(dir = siteDir) {
       return;
     }
     if (name === '/index.html') body = pageWithScripts(body, address.searchParams.get('setup'));
+    if (name === '/sw.js' && !offline) body = workerKeepingNothing;
     response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream' });
     response.end(body);
   });

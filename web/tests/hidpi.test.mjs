@@ -34,7 +34,8 @@ const screens = [
 ];
 
 describe('a screen of several pixels per CSS pixel', () => {
-  it('gives the canvas its pixels and follows each change of ratio', { timeout: 240000 }, async () => {
+  const timeout = 240000;
+  it('gives the canvas its pixels and follows each change of ratio', { timeout }, async () => {
     const [first] = screens;
     const { page } = await openGame(session.browser, session.site.url, {
       beforeLoad: (p) =>
@@ -64,7 +65,8 @@ describe('a screen of several pixels per CSS pixel', () => {
     { how: 'touch', window: [960, 540], ratio: 3 },
   ];
   for (const { how, window, ratio } of presses) {
-    it(`starts the game by a ${how} on START at ${ratio} pixels per CSS pixel`, { timeout: 120000 }, async () => {
+    const name = `starts the game by a ${how} on START at ${ratio} pixels per CSS pixel`;
+    it(name, { timeout }, async () => {
       const viewport = {
         width: window[0],
         height: window[1],

@@ -7,11 +7,13 @@ import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import {
   browserSession,
+  engine,
   clickAt,
   openGame,
   screenshot,
   soundSeconds,
   titleShown,
+  waitFor,
 } from './browser.mjs';
 
 const titleTrack = soundSeconds('startup.wav');
@@ -64,19 +66,9 @@ const frames = 40;
 const deviceSeconds = 10;
 const waiting = { polling: 100, timeout: 90000 };
 
-it('plays the title track after the first click, and not before', { timeout: 240000 }, async () => {
-  assert.ok(titleTrack > 1, `startup.wav lasts ${titleTrack} s`);
-  const { page } = await openGame(session.browser, session.site.url, {
-    scripts: [watchAudio],
-  });
-  await page.waitForFunction((n) => window.vantrelFrames() >= n, waiting, frames);
-  assert.equal(
-    await page.evaluate((seconds) => window.vantrelTitleSources(seconds, false), titleTrack),
-    0,
-    'the title track starts before a click',
-  );
-
-  // A click on the title away from its buttons: the first gesture the page gets.
+// A click on the title away from its buttons, the first gesture the page gets; resolves to the
+// title track's sources that play on a running context once 40 frames have passed or one plays.
+async function clickForMusic(page) {
   const title = await screenshot(page);
   assert.ok(titleShown(title), 'no title screen');
   const clickedAt = await page.evaluate(() => [window.vantrelFrames(), performance.now()]);
@@ -89,15 +81,58 @@ it('plays the title track after the first click, and not before', { timeout: 240
     titleTrack,
     [clickedAt[0] + frames, clickedAt[1] + deviceSeconds * 1000],
   );
-  const playing = await page.evaluate(
-    (seconds) => window.vantrelTitleSources(seconds, true),
-    titleTrack,
+  return page.evaluate((seconds) => window.vantrelTitleSources(seconds, true), titleTrack);
+}
+
+const noted = (page) => page.evaluate(() => JSON.stringify(window.vantrelAudio));
+
+it('plays the title track after the first click, and not before', { timeout: 240000 }, async () => {
+  assert.ok(titleTrack > 1, `startup.wav lasts ${titleTrack} s`);
+  const { page } = await openGame(session.browser, session.site.url, {
+    scripts: [watchAudio],
+  });
+  await page.waitForFunction((n) => window.vantrelFrames() >= n, waiting, frames);
+  assert.equal(
+    await page.evaluate((seconds) => window.vantrelTitleSources(seconds, false), titleTrack),
+    0,
+    'the title track starts before a click',
   );
-  const noted = await page.evaluate(() => window.vantrelAudio);
+  const playing = await clickForMusic(page);
   assert.ok(
     playing > 0,
     `no ${titleTrack} s source plays on a running context ${frames} frames and ` +
       `${deviceSeconds} s after the click: ` +
-      JSON.stringify(noted),
+      (await noted(page)),
   );
+  await page.close();
+});
+
+// The page's sounds come after its first frame: the game starts without them, and a click made
+// before they arrive brings the title track once they have.
+// The download is held through DevTools' request interception, which only Chromium's has here.
+it('starts without its sounds, and plays them from a click made before they came', {
+  timeout: 240000,
+  skip: engine !== 'chromium' && 'holding a download takes DevTools',
+}, async () => {
+  const held = [];
+  const { page } = await openGame(session.browser, session.site.url, {
+    beforeLoad: async (page) => {
+      await page.evaluateOnNewDocument(watchAudio);
+      await page.setRequestInterception(true);
+      page.on('request', (request) =>
+        request.url().endsWith('/vantrel-sounds.data') ? held.push(request) : request.continue(),
+      );
+    },
+  });
+  await waitFor(() => held.length, (n) => n === 1);
+  assert.equal(held.length, 1, 'the sounds were not asked for');
+  assert.equal(await clickForMusic(page), 0, 'a title track plays without its sounds');
+  await held[0].continue();
+  const playing = await page
+    .waitForFunction((seconds) => window.vantrelTitleSources(seconds, true) > 0, waiting, titleTrack)
+    .then(
+      () => true,
+      () => false,
+    );
+  assert.ok(playing, `the title track did not play once its sounds came: ${await noted(page)}`);
 });
