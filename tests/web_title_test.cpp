@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -85,7 +86,11 @@ TEST(WebTitle, ButtonsMatchTheDesktopGamesFrameOfTheSameSize) {
     ASSERT_TRUE(fs::exists(site / "vantrel.wasm"))
         << "no browser build in " << site << ": build it with scripts/web --build-only";
 
-    const fs::path browserShot = keptPath("web-title-browser.png");
+    // Each engine's run keeps pictures of its own, so that runs side by side never read each
+    // other's.
+    const char* engine = std::getenv("VANTREL_BROWSER");
+    const std::string suffix = std::string("-") + (engine ? engine : "chromium") + ".png";
+    const fs::path browserShot = keptPath("web-title-browser" + suffix);
     const std::string capture = "node '" + std::string(VANTREL_SOURCE_DIR) +
                                 "/web/tests/capture-title.mjs' '" + browserShot.string() + "' " +
                                 std::to_string(width) + " " + std::to_string(height);
@@ -105,7 +110,7 @@ TEST(WebTitle, ButtonsMatchTheDesktopGamesFrameOfTheSameSize) {
     ASSERT_TRUE(waitUntil(
         [&] { return desktop.geometry(window.id) == glm::ivec4(0, 0, width, height); }, 10s))
         << "F11 did not cover the screen";
-    const std::string desktopShot = keptPath("web-title-desktop.png").string();
+    const std::string desktopShot = keptPath("web-title-desktop" + suffix).string();
     Screenshot native(desktopShot);
     ASSERT_TRUE(waitForScreen(window, desktopShot, titleScreenShown, 30s, native));
     ASSERT_EQ(glm::ivec2(native.width, native.height), glm::ivec2(width, height));
