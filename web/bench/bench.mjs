@@ -166,17 +166,9 @@ async function frames(page) {
 // drawing, the compositor).
 async function threadLoad(page) {
   if (!chromium) return glLoad(page);
-  const first = await page.evaluate(() => window.vantrelBenchFrames.length);
   await page.tracing.start({ categories: ['toplevel', '__metadata'] });
-  await page.evaluate(() => (window.vantrelBenchGL = {}));
-  await sleep(TRACE_MS);
-  const gl = await page.evaluate(() => {
-    const table = window.vantrelBenchGL;
-    window.vantrelBenchGL = null;
-    return table;
-  });
+  const { gl, count } = await glCallsOver(page);
   const trace = JSON.parse(new TextDecoder().decode(await page.tracing.stop()));
-  const count = (await page.evaluate(() => window.vantrelBenchFrames.length)) - first;
   const names = new Map();
   const processes = new Map();
   const busy = new Map();
@@ -195,10 +187,10 @@ async function threadLoad(page) {
     .slice(0, 3)
     .map(([key, total]) => {
       const process = processes.get(Number(key.split('/')[0])) ?? 'process';
-      return `${process} ${names.get(key) ?? key} ${ms(total / Math.max(count, 1))}`;
+      return `${process} ${names.get(key) ?? key} ${ms(total / count)}`;
     })
     .join(', ');
-  return { threads, gl: glSummary(gl, Math.max(count, 1)) };
+  return { threads, gl: glSummary(gl, count) };
 }
 
 // Time inside WebGL calls (per frame when FRAMES is given): all of them, and getError, which
@@ -218,8 +210,8 @@ function desktopFrames(path) {
   return { work: pairs.map(([, work]) => work), ends: pairs.map(([end]) => end) };
 }
 
-// Without a trace (Firefox): the time inside WebGL calls alone.
-async function glLoad(page) {
+// The page's WebGL calls over TRACE_MS, and how many frames it ran meanwhile (at least one).
+async function glCallsOver(page) {
   const first = await page.evaluate(() => window.vantrelBenchFrames.length);
   await page.evaluate(() => (window.vantrelBenchGL = {}));
   await sleep(TRACE_MS);
@@ -229,7 +221,13 @@ async function glLoad(page) {
     return table;
   });
   const count = (await page.evaluate(() => window.vantrelBenchFrames.length)) - first;
-  return { threads: 'not traced in this engine', gl: glSummary(gl, Math.max(count, 1)) };
+  return { gl, count: Math.max(count, 1) };
+}
+
+// Without a trace (Firefox): the time inside WebGL calls alone.
+async function glLoad(page) {
+  const { gl, count } = await glCallsOver(page);
+  return { threads: 'not traced in this engine', gl: glSummary(gl, count) };
 }
 
 const gzipped = (name) => gzipSync(readFileSync(join(site, name)), { level: 9 }).length;
