@@ -1,13 +1,15 @@
 // The browser build's figures for scripts/bench: the bytes a player downloads (all of them, and
 // those before the first frame), the time from navigation to the first frame, and the frames of
-// the title and play screens at 1280x720 in headless Chromium (SwiftShader) or Firefox (llvmpipe;
-// it needs DISPLAY for WebGL 2 and a sound server for WebAudio), beside the desktop game's frames
-// of the same screens at the same size when scripts/bench passes them (files of "end_ms work_ms"
-// lines, web/bench/frametimes.c). Another engine plugs in at launchEngine().
+// the title and play screens at 1280x720 in headless Chromium (SwiftShader), Firefox (llvmpipe;
+// it needs DISPLAY for WebGL 2 and a sound server for WebAudio) or WebKit (MiniBrowser through its
+// WebDriver, on a display of its own), beside the desktop game's frames of the same screens at
+// the same size when scripts/bench passes them (files of "end_ms work_ms" lines,
+// web/bench/frametimes.c).
 //
-// Usage: node web/bench/bench.mjs [--engine chromium|firefox] [--desktop-title FILE --desktop-play FILE]
-// Everything is measured from outside the game: requestAnimationFrame is wrapped before the page's
-// scripts run, and the first frame is the one that first sets the window title to its frame rate.
+// Usage: node web/bench/bench.mjs [--engine chromium|firefox|webkit] [--desktop-title FILE --desktop-play FILE]
+// Everything is measured from outside the game: requestAnimationFrame is wrapped by a script the
+// test server puts before the page's own, and the first frame is the one that first sets the
+// window title to its frame rate.
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -16,7 +18,8 @@ import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { serveSite } from '../tests/browser.mjs';
+import { serveSite, withScripts } from '../tests/browser.mjs';
+import { launchWebKit } from '../tests/webkit.mjs';
 
 const WIDTH = 1280;
 const HEIGHT = 720;
@@ -41,6 +44,7 @@ const { values: args } = parseArgs({
   },
 });
 const chromium = args.engine === 'chromium';
+const webkit = args.engine === 'webkit';
 
 // Runs in the page before its own scripts.
 function instrument() {
@@ -118,13 +122,16 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
 async function openGame(context, url, { glFromStart = false, touch = false } = {}) {
   const page = await context.newPage();
   await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, hasTouch: touch });
-  const failed = new Promise((resolve, reject) => page.on('pageerror', reject));
-  page.on('console', (message) => {
-    if (message.type() !== 'log') console.error(`page ${message.type()}: ${message.text()}`);
-  });
-  await page.evaluateOnNewDocument(instrument);
-  if (glFromStart) await page.evaluateOnNewDocument(() => (window.vantrelBenchGL = {}));
-  await page.goto(url);
+  // WebKit's WebDriver tells nothing of the page's console.
+  let failed = new Promise(() => {});
+  if (!webkit) {
+    failed = new Promise((resolve, reject) => page.on('pageerror', reject));
+    page.on('console', (message) => {
+      if (message.type() !== 'log') console.error(`page ${message.type()}: ${message.text()}`);
+    });
+  }
+  const scripts = glFromStart ? [instrument, () => (window.vantrelBenchGL = {})] : [instrument];
+  await page.goto(withScripts(url, scripts));
   await Promise.race([failed,
     page.waitForFunction(() => window.vantrelBenchFirstFrameMs !== undefined, { timeout: 60000 })]);
   return page;
@@ -134,7 +141,7 @@ async function openGame(context, url, { glFromStart = false, touch = false } = {
 async function firstFrames(browser, url) {
   const loads = [];
   for (let i = 0; i < LOADS; i++) {
-    const context = await browser.createBrowserContext();
+    const context = await newContext(browser);
     const page = await openGame(context, url, { glFromStart: true });
     loads.push(await page.evaluate(() => ({
       firstFrame: window.vantrelBenchFirstFrameMs,
@@ -300,7 +307,15 @@ function controlsRow(play, touched) {
     `goal <= ${GOAL_X_WITHOUT_CONTROLS}: ${verdict(factor <= GOAL_X_WITHOUT_CONTROLS)}`]];
 }
 
+// A context with an empty cache and storage, as for a new player. WebKit's WebDriver session has
+// one window and keeps nothing: a new session is one.
+function newContext(browser) {
+  return webkit ? launchWebKit(WIDTH, HEIGHT) : browser.createBrowserContext();
+}
+
+// The browser whose contexts the loads run in; WebKit makes each of its own.
 function launchEngine(profile) {
+  if (webkit) return null;
   const viewport = { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 };
   if (args.engine === 'firefox')
     return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr',
@@ -321,10 +336,13 @@ async function main() {
   const profile = mkdtempSync(join(tmpdir(), 'vantrel-web-bench-'));
   const browser = await launchEngine(profile);
   try {
-    const version = await browser.version();
     const loads = await firstFrames(browser, url);
-    const context = await browser.createBrowserContext();
+    const context = await newContext(browser);
     const page = await openGame(context, url);
+    // WebKit's user agent names a frozen version: its driver knows the real one.
+    const version = browser
+      ? await browser.version()
+      : `WebKitGTK/${(await context.driver.getCapabilities()).get('browserVersion')}`;
     await sleep(SETTLE_MS);
     console.error('timing the title screen');
     const title = await frames(page);
@@ -358,11 +376,12 @@ async function main() {
       ...downloadRows(),
     ];
     const renderer = chromium ? 'SwiftShader' : 'llvmpipe';
-    console.log(`Browser build: ${version} headless, WebGL 2 on ${renderer}, ${WIDTH}x${HEIGHT}`);
+    const shown = webkit ? 'on a virtual display' : 'headless';
+    console.log(`Browser build: ${version} ${shown}, WebGL 2 on ${renderer}, ${WIDTH}x${HEIGHT}`);
     const width = Math.max(...rows.map(([label]) => label.length));
     for (const [label, ...cells] of rows) console.log(`${label.padEnd(width)}  ${cells.join(', ')}`);
   } finally {
-    await browser.close();
+    await browser?.close();
     await served.close();
     rmSync(profile, { recursive: true, force: true });
   }
