@@ -8,6 +8,8 @@
 #include <GLFW/glfw3.h>
 
 #include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 void startPlatform(GLFWwindow*) {}
@@ -28,6 +30,11 @@ void runFrameLoop() {
 // A file the game has closed is on disk already.
 void keepSavedScores(const ScoreEntry&) {}
 
+// Work done ahead of need yields the cores to the main thread, which opens the window and draws
+// the frames; it still runs whenever the main thread waits, for it or for the display.
 std::thread startWork(std::function<void()> work) {
-    return std::thread(std::move(work));
+    return std::thread([work = std::move(work)] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+        work();
+    });
 }
