@@ -1,12 +1,13 @@
 // The browser build's figures for scripts/bench: the bytes a player downloads (all of them, and
 // those before the first frame), the time from navigation to the first frame, and the frames of
-// the title and play screens at 1280x720 in headless Chromium (SwiftShader), Firefox (llvmpipe;
-// it needs DISPLAY for WebGL 2 and a sound server for WebAudio) or WebKit (MiniBrowser through its
-// WebDriver, on a display of its own), beside the desktop game's frames of the same screens at
+// the title and play screens at 1280x720 in headless Chromium (SwiftShader), Firefox (llvmpipe,
+// with a display and a sound server of its own) or WebKit (MiniBrowser through its WebDriver, on
+// a display of its own), beside the desktop game's frames of the same screens at
 // the same size when scripts/bench passes them (files of "end_ms work_ms" lines,
 // web/bench/frametimes.c).
 //
-// Usage: node web/bench/bench.mjs [--engine chromium|firefox|webkit] [--desktop-title FILE --desktop-play FILE]
+// Usage: [VANTREL_BROWSER=chromium|firefox|webkit] node web/bench/bench.mjs [--desktop-title FILE --desktop-play FILE]
+// The engines are launched as the tests launch them (web/tests/engines.mjs).
 // Everything is measured from outside the game: requestAnimationFrame is wrapped by a script the
 // test server puts before the page's own, and the first frame is the one that first sets the
 // window title to its frame rate.
@@ -17,8 +18,8 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
 import { serveSite, withScripts } from '../tests/browser.mjs';
+import { engine, launch } from '../tests/engines.mjs';
 import { launchWebKit } from '../tests/webkit.mjs';
 
 const WIDTH = 1280;
@@ -40,11 +41,10 @@ const { values: args } = parseArgs({
     'desktop-title': { type: 'string' },
     'desktop-play': { type: 'string' },
     screenshots: { type: 'string' },
-    engine: { type: 'string', default: 'chromium' },
   },
 });
-const chromium = args.engine === 'chromium';
-const webkit = args.engine === 'webkit';
+const chromium = engine === 'chromium';
+const webkit = engine === 'webkit';
 
 // Runs in the page before its own scripts.
 function instrument() {
@@ -313,28 +313,12 @@ function newContext(browser) {
   return webkit ? launchWebKit(WIDTH, HEIGHT) : browser.createBrowserContext();
 }
 
-// The browser whose contexts the loads run in; WebKit makes each of its own.
-function launchEngine(profile) {
-  if (webkit) return null;
-  const viewport = { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 };
-  if (args.engine === 'firefox')
-    return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr',
-      headless: true, userDataDir: profile, defaultViewport: viewport });
-  return puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    defaultViewport: viewport,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-      `--window-size=${WIDTH},${HEIGHT}`],
-  });
-}
-
 async function main() {
   const served = await serveSite(site, { offline: true });
   const { url } = served;
   const profile = mkdtempSync(join(tmpdir(), 'vantrel-web-bench-'));
-  const browser = await launchEngine(profile);
+  // WebKit's contexts are sessions of their own.
+  const browser = webkit ? null : await launch(profile, WIDTH, HEIGHT);
   try {
     const loads = await firstFrames(browser, url);
     const context = await newContext(browser);

@@ -20,6 +20,15 @@ class Browser {
     return this.inner.newPage();
   }
 
+  // A context of its own, with an empty cache and storage.
+  createBrowserContext() {
+    return this.inner.createBrowserContext();
+  }
+
+  version() {
+    return this.inner.version();
+  }
+
   async close() {
     try {
       await this.inner.close();
