@@ -266,4 +266,24 @@ describe('installed and offline', () => {
     assert.ok(!pages.includes(null), `a page of two builds: ${JSON.stringify(await loads())}`);
     assert.deepEqual([pages[0], pages.at(-1)], [current.stamp, third.stamp]);
   });
+
+  it('starts as it is where a waiting build never takes over', { timeout }, async () => {
+    const current = siteBuild();
+    // A new build whose worker never answers the page's request to take over.
+    writeFileSync(
+      sitePath('sw.js'),
+      worker().replace("addEventListener('message'", "addEventListener('unheard'"),
+    );
+    const fourth = makeNewBuild('the fourth build');
+    await reloadGame(page);
+    const state = await waitFor(registration, (r) => r.waiting === 'installed', 60000);
+    assert.equal(state.waiting, 'installed', `no new build waits: ${JSON.stringify(state)}`);
+
+    // The next start asks it in vain, and plays the current build, whole, all the same.
+    const loads = watchLoads(page);
+    await reloadGame(page);
+    assert.ok(!(await page.content()).includes('the fourth build'), 'a start took the new build');
+    const pages = (await loads()).map((load) => buildOfLoad(load, [current, fourth]));
+    assert.deepEqual(pages, [current.stamp], `pages of other builds: ${JSON.stringify(pages)}`);
+  });
 });
