@@ -668,10 +668,61 @@ TEST_F(StartupTest, PreparedFilesAreTakenOnceAndStartupSaysWhatItWouldHaveSaid) 
     EXPECT_FALSE(preparedAgain.isPlaying()) << "a second create reads the file again";
 }
 
-// A start-up that stops before init leaves nothing prepared for a later start.
+// Sounds made from files whose loading is deferred take requests and keep their time meanwhile:
+// once the samples come, each sounds from where it has got to, a loop wrapped round, a one-shot
+// ended or paused where it was, and a file that cannot be read leaves its sound silent.
+TEST_F(StartupTest, SoundsAwaitingTheirSamplesGoOnFromWhereTheyHaveGot) {
+    writeSound("marker.wav", markerSamples());
+    writeSound("broken.wav", {});
+    YSE::System().deferLoading({"marker.wav", "broken.wav"});
+    MixCapture capture;
+    YSE::SOUND::interfaceObject loop, once, paused, broken;
+    loop.create("marker.wav").setLooping(true).play();
+    once.create("marker.wav").play();
+    paused.create("marker.wav").play();
+    broken.create("broken.wav").play();
+    YSE::System().update();
+    capture.render(300);
+    paused.pause();
+    YSE::System().update();
+    capture.render(2400); // past the one-shot's end, while it is awaited
+    YSE::System().update();
+    EXPECT_TRUE(once.isPlaying()) << "an awaited one-shot has no length to end at yet";
+    EXPECT_TRUE(broken.isPlaying());
+
+    YSE::System().loadDeferred();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            YSE::System().update();
+            return !once.isPlaying();
+        },
+        10s))
+        << "the samples were never handed over";
+    EXPECT_FALSE(broken.isPlaying());
+    EXPECT_FALSE(paused.isPlaying());
+    EXPECT_TRUE(loop.isPlaying());
+    // OpenAL Soft fades in a source that starts at an offset over its first few samples.
+    const long settle = 64;
+    const auto expectHeardFrom = [&](long position) {
+        capture.render(settle);
+        const std::vector<float> mix = capture.render(4);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(markerPosition(mix[i]), (position + settle + i) % markerLength);
+    };
+    SCOPED_TRACE("the loop, 2700 frames in");
+    expectHeardFrom(2700 % markerLength);
+    loop.pause();
+    paused.play();
+    YSE::System().update();
+    SCOPED_TRACE("the sound paused 300 frames in");
+    expectHeardFrom(300);
+}
+
+// A start-up that stops before init leaves nothing prepared or deferred for a later start.
 TEST_F(StartupTest, CloseDropsWhatWasPrepared) {
     writeSound("marker.wav", std::vector<short>(markerLength, 4000));
     YSE::System().prepare({"marker.wav"});
+    YSE::System().deferLoading({"marker.wav"});
     YSE::System().close();
     writeSound("marker.wav", markerSamples());
     MixCapture capture;

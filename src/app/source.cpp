@@ -139,10 +139,19 @@ static bool uploadTheTransition() {
     return true;
 }
 
+static bool loadTheOtherSounds() {
+    YSE::System().loadDeferred();
+    return true;
+}
+
 // What the first frame does not need is done after it, while the title is on screen: one piece
 // at the end of each frame, so that the first frame comes sooner and no later frame carries
-// more than one piece.
+// more than one piece. The first frames keep the cores to themselves, so that the display shows
+// the window and its first picture without waiting behind that work: a quarter of a second at
+// 60 Hz.
+constexpr unsigned int framesBeforeTheRestOfStartUp = 15;
 static bool (*const startUpAfterTheFirstFrame[])() = {
+    loadTheOtherSounds,
     startDecodingTheTransition,
     warmUpTextDrawing,
     takeDrawingMemory,
@@ -162,8 +171,9 @@ bool drawingMemoryInPlace() {
     return drawingMemory && drawingMemory->inPlace();
 }
 
-static void continueStartUp() {
-    if (startUpPiecesDone < std::size(startUpAfterTheFirstFrame) &&
+static void continueStartUp(unsigned int frameIndex) {
+    if (frameIndex + 1 >= framesBeforeTheRestOfStartUp &&
+        startUpPiecesDone < std::size(startUpAfterTheFirstFrame) &&
         startUpAfterTheFirstFrame[startUpPiecesDone]())
         startUpPiecesDone++;
 }
@@ -178,9 +188,9 @@ bool init() {
     keepLargeBlocksMapped();
     if (glfwInit() != GLFW_TRUE)
         return failStartup("GLFW did not initialize correctly");
-    // The sound files and the images are decoded, and the sound device looked for, while the
-    // window is made and the shaders compile. A device not ready by the first frame is taken
-    // when it is.
+    // The images of the first frame and the title's track are decoded, and the sound device
+    // looked for, while the window is made and the shaders compile. A device not ready by the
+    // first frame is taken when it is.
     prepareSoundBank();
     prefetchImages(imagesBeforeTheFirstFrame());
     startUpPiecesDone = 0;
@@ -266,7 +276,7 @@ void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePac
         titleStream << "Vantrel - (FPS: " << titleRate(fps) << ")";
         glfwSetWindowTitle(window, titleStream.str().c_str());
     }
-    continueStartUp();
+    continueStartUp(frameIndex);
 }
 
 void shutdown() {

@@ -23,15 +23,34 @@ void implementationObject::load(const char* fileName, bool loop, float volume) {
     setVolume(volume, 0);
     if (!SoundEngine::instance().isRunning() || !fileName)
         return;
-    DecodedSound sound = SoundEngine::instance().takeDecoded(fileName);
-    if (!sound.usable())
+    if (SoundEngine::instance().isDeferred(fileName))
+        awaitedFile = fileName;
+    else
+        takeSamples(SoundEngine::instance().takeDecoded(fileName));
+}
+
+void implementationObject::takeAwaitedSamples() {
+    if (!isAwaiting())
         return;
+    DecodedSound sound = SoundEngine::instance().takeDeferred(awaitedFile);
+    awaitedFile.clear();
+    takeSamples(std::move(sound));
+}
+
+// A sound that was awaited goes on from where its time has got to.
+void implementationObject::takeSamples(DecodedSound&& sound) {
+    if (!sound.usable()) {
+        release();
+        return;
+    }
     samples = std::move(sound.samples);
     rate = sound.rate;
     channels = sound.channels;
     format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    if (SoundEngine::instance().hasOutput() && !makeSource())
-        release();
+    position = std::round(position * rate);
+    endOrWrap();
+    if (SoundEngine::instance().hasOutput())
+        rebuild();
 }
 
 bool implementationObject::makeSource() {
@@ -75,6 +94,7 @@ void implementationObject::rebuild() {
 void implementationObject::release() {
     dropOutput();
     samples = {};
+    awaitedFile.clear();
     request = Request::none;
     state = State::stopped;
     position = 0.0;
@@ -96,22 +116,27 @@ void implementationObject::setLooping(bool value) {
 }
 
 void implementationObject::play() {
-    if (isLoaded())
+    if (holdsSound())
         request = sounding() ? Request::none : Request::play;
 }
 
 void implementationObject::pause() {
-    if (isLoaded())
+    if (holdsSound())
         request = Request::pause;
 }
 
 bool implementationObject::isPlaying() const {
     if (request != Request::none)
         return request == Request::play;
-    return isLoaded() && sounding();
+    return holdsSound() && sounding();
 }
 
 void implementationObject::update(double seconds) {
+    // Still awaiting its samples, the sound keeps its time as it would without an output.
+    if (isAwaiting()) {
+        updateOffline(seconds);
+        return;
+    }
     applyRequest();
     followSource();
     if (fadePassed < fadeLength)
@@ -170,7 +195,7 @@ void implementationObject::followSource() {
 }
 
 void implementationObject::applyRequestOffline() {
-    if (!isLoaded() || request == Request::none)
+    if (!holdsSound() || request == Request::none)
         return;
     if (request == Request::play && state != State::playing) {
         if (state == State::stopped)
@@ -182,11 +207,17 @@ void implementationObject::applyRequestOffline() {
     request = Request::none;
 }
 
-// A looping sound wraps around at its end; a one-shot ends there.
+// Seconds while the samples are awaited, whose length is not known yet.
 void implementationObject::advanceOffline(double seconds) {
     if (state != State::playing)
         return;
-    position += seconds * rate;
+    position += isAwaiting() ? seconds : seconds * rate;
+    if (!isAwaiting())
+        endOrWrap();
+}
+
+// A looping sound wraps around at its end; a one-shot ends there.
+void implementationObject::endOrWrap() {
     const double length = static_cast<double>(frameCount());
     if (position < length)
         return;

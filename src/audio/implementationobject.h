@@ -2,7 +2,10 @@
 
 #include <AL/al.h>
 
+#include <string>
 #include <vector>
+
+struct DecodedSound;
 
 namespace YSE::SOUND {
 
@@ -18,8 +21,13 @@ class implementationObject {
     implementationObject(const implementationObject&) = delete;
     implementationObject& operator=(const implementationObject&) = delete;
 
-    // Decodes the whole file; a file that cannot be read leaves the sound silent.
+    // Decodes the whole file; a file that cannot be read leaves the sound silent. A file whose
+    // loading the engine defers is awaited: the sound takes requests and keeps its time
+    // meanwhile.
     void load(const char* fileName, bool loop, float volume);
+    // From the engine once the deferred files are decoded: the samples of the file awaited, if
+    // any.
+    void takeAwaitedSamples();
     void setVolume(float value, unsigned int timeMs);
     void setLooping(bool value);
     void play();
@@ -43,7 +51,12 @@ class implementationObject {
     enum class State { stopped, playing, paused };
 
     bool isLoaded() const { return !samples.empty(); }
+    bool isAwaiting() const { return !awaitedFile.empty(); }
+    // Whether play and pause mean anything: the samples are here or on their way.
+    bool holdsSound() const { return isLoaded() || isAwaiting(); }
     long frameCount() const { return static_cast<long>(samples.size()) / channels; }
+    void takeSamples(DecodedSound&& sound);
+    void endOrWrap();
     bool makeSource();
     bool sounding() const;
     ALint sourceState() const;
@@ -55,6 +68,7 @@ class implementationObject {
     void applyGain();
 
     std::vector<short> samples;
+    std::string awaitedFile;
     ALenum format = AL_NONE;
     int rate = 0;
     int channels = 1;
@@ -62,7 +76,7 @@ class implementationObject {
     ALuint source = 0;
     Request request = Request::none;
     State state = State::stopped;
-    double position = 0.0; // in frames of the file
+    double position = 0.0; // in frames of the file; in seconds while its samples are awaited
     bool looping = false;
     float gain = 1.0f;
     float fadeFrom = 1.0f;

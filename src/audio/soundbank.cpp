@@ -12,10 +12,19 @@ const char* const soundFiles[soundBankSize] = {
     "../assets/soundFX/loseScreen.wav", "../assets/soundFX/betweenPlanets.wav",
 };
 
+// The first frame plays it: it is decoded with the output, before the others.
+constexpr int titleTrackSlot = 5;
+
 } // namespace
 
 void prepareSoundBank() {
-    YSE::System().prepare(std::vector<std::string>(soundFiles, soundFiles + soundBankSize));
+    std::vector<std::string> later;
+    for (int slot = 0; slot < soundBankSize; slot++) {
+        if (slot != titleTrackSlot)
+            later.push_back(soundFiles[slot]);
+    }
+    YSE::System().prepare({soundFiles[titleTrackSlot]});
+    YSE::System().deferLoading(later);
 }
 
 void buildSoundBank() {

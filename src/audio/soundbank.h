@@ -6,7 +6,8 @@
 constexpr int soundBankSize = 10;
 extern YSE::SOUND::interfaceObject* SoundBank;
 
-// Has the engine open its output and decode the bank's files while start-up goes on.
+// Before the engine's init: the engine opens its output and decodes the title's track while
+// start-up goes on; the other slots await their files until YSE::System().loadDeferred().
 void prepareSoundBank();
 // Loads every slot; the engine must be initialised first.
 void buildSoundBank();

@@ -91,6 +91,55 @@ void SoundEngine::prepare(std::vector<std::string> fileNames) {
     });
 }
 
+void SoundEngine::deferLoading(std::vector<std::string> fileNames) {
+    if (!deferredFiles.empty())
+        return;
+    deferredFiles = std::move(fileNames);
+    deferredDecodedAll = false;
+}
+
+void SoundEngine::loadDeferred() {
+    if (deferredFiles.empty() || deferredLoading.joinable())
+        return;
+    deferredLoading = startWork([this, fileNames = deferredFiles] {
+        for (const std::string& fileName : fileNames)
+            deferredDecoded[fileName] = DecodedSound::decode(fileName.c_str());
+        deferredDecodedAll = true;
+    });
+}
+
+bool SoundEngine::isDeferred(const std::string& fileName) const {
+    return std::find(deferredFiles.begin(), deferredFiles.end(), fileName) !=
+           deferredFiles.end();
+}
+
+// Once the deferred files are decoded: the sounds awaiting them take them.
+void SoundEngine::handOverDeferred() {
+    if (!deferredLoading.joinable() || !deferredDecodedAll)
+        return;
+    deferredLoading.join();
+    deferredFiles.clear();
+    for (YSE::SOUND::implementationObject* sound : sounds)
+        sound->takeAwaitedSamples();
+    deferredDecoded.clear();
+}
+
+DecodedSound SoundEngine::takeDeferred(const std::string& fileName) {
+    auto found = deferredDecoded.find(fileName);
+    if (found == deferredDecoded.end())
+        return DecodedSound::decode(fileName.c_str());
+    DecodedSound sound = std::move(found->second);
+    deferredDecoded.erase(found);
+    return sound;
+}
+
+void SoundEngine::dropDeferred() {
+    if (deferredLoading.joinable())
+        deferredLoading.join();
+    deferredFiles.clear();
+    deferredDecoded.clear();
+}
+
 void SoundEngine::lookForDevice() {
     if (!silentRequested())
         opener.start(DeviceOpener::openDefault());
@@ -187,14 +236,15 @@ void SoundEngine::update() {
         renderSilent(seconds);
     if (device.isOpen() && !device.isConnected())
         loseOutput();
-    if (offline) {
-        for (YSE::SOUND::implementationObject* sound : sounds)
+    for (YSE::SOUND::implementationObject* sound : sounds) {
+        if (offline)
             sound->updateOffline(seconds);
-        takeReadyDevice();
-        return;
+        else
+            sound->update(seconds);
     }
-    for (YSE::SOUND::implementationObject* sound : sounds)
-        sound->update(seconds);
+    if (offline)
+        takeReadyDevice();
+    handOverDeferred();
 }
 
 void SoundEngine::renderSilent(double seconds) {
@@ -252,6 +302,7 @@ void SoundEngine::close() {
     finishPreparing();
     prepared.clear();
     preparedSilent.close();
+    dropDeferred();
     sayIfNoneFound = false;
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->release();

@@ -21,7 +21,8 @@ class implementationObject;
 // The default device is always opened on a thread of the engine (DeviceOpener) and taken at an
 // update once it is ready. Until then, and whenever the device goes away, the engine runs on
 // without an output, keeping sound time by the wall clock, and every sound takes up its place
-// on the device that comes.
+// on the device that comes. Files whose loading is deferred are awaited the same way: a sound
+// made from one keeps its time and takes its samples at the update after they are decoded.
 class SoundEngine {
   public:
     static SoundEngine& instance();
@@ -30,6 +31,11 @@ class SoundEngine {
     // VANTREL_AUDIO=silent) and decodes the files on threads of the engine's own, so that start
     // and the loading of those files find them ready. Only start or close may follow it.
     void prepare(std::vector<std::string> fileNames);
+    // Sounds made from these files await their samples, keeping their time, instead of decoding
+    // them on the caller's thread; loadDeferred decodes them on a thread of the engine and the
+    // update after it is done hands them over.
+    void deferLoading(std::vector<std::string> fileNames);
+    void loadDeferred();
     // Takes the default device if it is ready; else runs without one and goes on looking. With
     // VANTREL_AUDIO=silent, the silent output driven by the wall clock.
     bool start();
@@ -55,6 +61,9 @@ class SoundEngine {
 
     // The file's samples: those prepared for it, else decoded now.
     DecodedSound takeDecoded(const char* fileName);
+    bool isDeferred(const std::string& fileName) const;
+    // The samples loadDeferred decoded for the file, else decoded now.
+    DecodedSound takeDeferred(const std::string& fileName);
 
     void attach(YSE::SOUND::implementationObject* sound);
     void detach(YSE::SOUND::implementationObject* sound);
@@ -66,6 +75,8 @@ class SoundEngine {
     ~SoundEngine();
     void lookForDevice();
     void finishPreparing();
+    void handOverDeferred();
+    void dropDeferred();
     bool startSilent();
     void takeOutput(AudioDevice&& opened);
     void takeReadyDevice();
@@ -83,6 +94,12 @@ class SoundEngine {
     std::map<std::string, DecodedSound> prepared;
     // With VANTREL_AUDIO=silent, the output that preparing opened for start.
     AudioDevice preparedSilent;
+    // The files whose loading is deferred, until they are handed over; what the loading thread
+    // decoded, read only once it has been joined.
+    std::vector<std::string> deferredFiles;
+    std::thread deferredLoading;
+    std::atomic<bool> deferredDecodedAll{false};
+    std::map<std::string, DecodedSound> deferredDecoded;
     // Set while the first search of a start has found nothing yet: its failure is said once.
     bool sayIfNoneFound = false;
     std::vector<YSE::SOUND::implementationObject*> sounds;

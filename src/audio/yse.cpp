@@ -14,6 +14,14 @@ void system::prepare(const std::vector<std::string>& fileNames) {
     SoundEngine::instance().prepare(fileNames);
 }
 
+void system::deferLoading(const std::vector<std::string>& fileNames) {
+    SoundEngine::instance().deferLoading(fileNames);
+}
+
+void system::loadDeferred() {
+    SoundEngine::instance().loadDeferred();
+}
+
 bool system::init() {
     return SoundEngine::instance().start();
 }

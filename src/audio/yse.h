@@ -18,6 +18,13 @@ class system {
     // while the caller goes on. init and the creation of sounds from those files then take
     // what is ready instead of doing it again.
     void prepare(const std::vector<std::string>& fileNames);
+    // Optional, before init: sounds made from these files do not decode them on the caller's
+    // thread but await their samples, taking requests and keeping their time (a sound played
+    // meanwhile sounds from where it has got to), until loadDeferred has them decoded.
+    void deferLoading(const std::vector<std::string>& fileNames);
+    // Decodes the deferred files on a thread of the engine while the caller goes on; the update
+    // after it is done hands them to the sounds.
+    void loadDeferred();
     // Opens the default output device, or a silent output where there is none.
     bool init();
     // Once per frame: advances the silent output by the time that passed, notices a lost device
