@@ -113,11 +113,13 @@ bool SoundEngine::isDeferred(const std::string& fileName) const {
            deferredFiles.end();
 }
 
-// Once the deferred files are decoded: the sounds awaiting them take them.
+// Once the deferred files are decoded: the sounds awaiting them take them. (The browser's
+// startWork has decoded them before it returns, and leaves no thread to join.)
 void SoundEngine::handOverDeferred() {
-    if (!deferredLoading.joinable() || !deferredDecodedAll)
+    if (deferredFiles.empty() || !deferredDecodedAll)
         return;
-    deferredLoading.join();
+    if (deferredLoading.joinable())
+        deferredLoading.join();
     deferredFiles.clear();
     for (YSE::SOUND::implementationObject* sound : sounds)
         sound->takeAwaitedSamples();

@@ -17,6 +17,7 @@ import {
 } from './browser.mjs';
 
 const titleTrack = soundSeconds('startup.wav');
+const playTrack = soundSeconds('gameplay.wav');
 
 // Runs in the page before its scripts: notes each start and stop of a buffer source, and counts
 // the game's frames by its title, which it writes every 20 frames.
@@ -47,9 +48,9 @@ function watchAudio() {
     },
   });
   window.vantrelFrames = () => titleWrites * 20;
-  // The sources of the title track started so far, or only those that play now (on a running
-  // context and not stopped since; a looping source plays on by itself).
-  window.vantrelTitleSources = (seconds, playing) =>
+  // The sources of the track `seconds` long started so far, or only those that play now (on a
+  // running context and not stopped since; a looping source plays on by itself).
+  window.vantrelSources = (seconds, playing) =>
     started.filter(
       (s) =>
         Math.abs(s.seconds - seconds) < 0.01 &&
@@ -75,25 +76,27 @@ async function clickForMusic(page) {
   await clickAt(page, title, -8, 3);
   await page.waitForFunction(
     (seconds, [frame, ms]) =>
-      window.vantrelTitleSources(seconds, true) > 0 ||
+      window.vantrelSources(seconds, true) > 0 ||
       (window.vantrelFrames() >= frame && performance.now() >= ms),
     waiting,
     titleTrack,
     [clickedAt[0] + frames, clickedAt[1] + deviceSeconds * 1000],
   );
-  return page.evaluate((seconds) => window.vantrelTitleSources(seconds, true), titleTrack);
+  return page.evaluate((seconds) => window.vantrelSources(seconds, true), titleTrack);
 }
 
 const noted = (page) => page.evaluate(() => JSON.stringify(window.vantrelAudio));
 
-it('plays the title track after the first click, and not before', { timeout: 240000 }, async () => {
+it('plays the title track after the first click, and not before, then the play screen\'s', {
+  timeout: 240000,
+}, async () => {
   assert.ok(titleTrack > 1, `startup.wav lasts ${titleTrack} s`);
   const { page } = await openGame(session.browser, session.site.url, {
     scripts: [watchAudio],
   });
   await page.waitForFunction((n) => window.vantrelFrames() >= n, waiting, frames);
   assert.equal(
-    await page.evaluate((seconds) => window.vantrelTitleSources(seconds, false), titleTrack),
+    await page.evaluate((seconds) => window.vantrelSources(seconds, false), titleTrack),
     0,
     'the title track starts before a click',
   );
@@ -104,6 +107,15 @@ it('plays the title track after the first click, and not before', { timeout: 240
       `${deviceSeconds} s after the click: ` +
       (await noted(page)),
   );
+  // The play screen's track is among the files the game loads after its first frames.
+  await page.keyboard.press('Enter');
+  const playScreen = await page
+    .waitForFunction((seconds) => window.vantrelSources(seconds, true) > 0, waiting, playTrack)
+    .then(
+      () => true,
+      () => false,
+    );
+  assert.ok(playScreen, `the play screen's track did not play: ${await noted(page)}`);
   await page.close();
 });
 
@@ -129,7 +141,7 @@ it('starts without its sounds, and plays them from a click made before they came
   assert.equal(await clickForMusic(page), 0, 'a title track plays without its sounds');
   await held[0].continue();
   const playing = await page
-    .waitForFunction((seconds) => window.vantrelTitleSources(seconds, true) > 0, waiting, titleTrack)
+    .waitForFunction((seconds) => window.vantrelSources(seconds, true) > 0, waiting, titleTrack)
     .then(
       () => true,
       () => false,
