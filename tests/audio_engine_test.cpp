@@ -3,6 +3,7 @@
 
 #include "audio/audiodevice.h"
 #include "audio/mixcapture.h"
+#include "audio/soundengine.h"
 #include "audio/yse.h"
 #include "gameprocess.h"
 #include "scratchtree.h"
@@ -668,54 +669,49 @@ TEST_F(StartupTest, PreparedFilesAreTakenOnceAndStartupSaysWhatItWouldHaveSaid) 
     EXPECT_FALSE(preparedAgain.isPlaying()) << "a second create reads the file again";
 }
 
-// Sounds made from files whose loading is deferred take requests and keep their time meanwhile:
-// once the samples come, each sounds from where it has got to, a loop wrapped round, a one-shot
-// ended or paused where it was, and a file that cannot be read leaves its sound silent.
-TEST_F(StartupTest, SoundsAwaitingTheirSamplesGoOnFromWhereTheyHaveGot) {
+// Sounds made from deferred files wait for the engine's thread to decode them; one played before
+// then decodes its file there and then and starts at once from its beginning, and an unreadable
+// file leaves its sound silent either way.
+TEST_F(StartupTest, DeferredFilesAreDecodedLaterOrAtTheFirstPlay) {
     writeSound("marker.wav", markerSamples());
     writeSound("broken.wav", {});
     YSE::System().deferLoading({"marker.wav", "broken.wav"});
     MixCapture capture;
-    YSE::SOUND::interfaceObject loop, once, paused, broken;
-    loop.create("marker.wav").setLooping(true).play();
-    once.create("marker.wav").play();
-    paused.create("marker.wav").play();
-    broken.create("broken.wav").play();
+    YSE::SOUND::interfaceObject early, late, broken;
+    early.create("marker.wav");
+    late.create("marker.wav").setLooping(true);
+    broken.create("broken.wav");
     YSE::System().update();
-    capture.render(300);
-    paused.pause();
+    capture.render(500);
+    const auto expectHeardFromTheBeginning = [&](const char* what) {
+        const std::vector<float> mix = capture.render(4);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(markerPosition(mix[i]), i) << what << ", sample " << i;
+    };
+
+    early.play();
+    broken.play();
     YSE::System().update();
-    capture.render(2400); // past the one-shot's end, while it is awaited
+    EXPECT_TRUE(early.isPlaying());
+    EXPECT_FALSE(broken.isPlaying());
+    expectHeardFromTheBeginning("played before the engine decoded its file");
+    early.pause();
     YSE::System().update();
-    EXPECT_TRUE(once.isPlaying()) << "an awaited one-shot has no length to end at yet";
-    EXPECT_TRUE(broken.isPlaying());
 
     YSE::System().loadDeferred();
     ASSERT_TRUE(waitUntil(
         [&] {
             YSE::System().update();
-            return !once.isPlaying();
+            return !SoundEngine::instance().hasDeferredFiles();
         },
         10s))
-        << "the samples were never handed over";
-    EXPECT_FALSE(broken.isPlaying());
-    EXPECT_FALSE(paused.isPlaying());
-    EXPECT_TRUE(loop.isPlaying());
-    // OpenAL Soft fades in a source that starts at an offset over its first few samples.
-    const long settle = 64;
-    const auto expectHeardFrom = [&](long position) {
-        capture.render(settle);
-        const std::vector<float> mix = capture.render(4);
-        for (int i = 0; i < 4; i++)
-            EXPECT_EQ(markerPosition(mix[i]), (position + settle + i) % markerLength);
-    };
-    SCOPED_TRACE("the loop, 2700 frames in");
-    expectHeardFrom(2700 % markerLength);
-    loop.pause();
-    paused.play();
+        << "the deferred files were never handed over";
+    // The engine's thread has decoded it: the file is no longer needed.
+    fs::remove("marker.wav");
+    late.play();
     YSE::System().update();
-    SCOPED_TRACE("the sound paused 300 frames in");
-    expectHeardFrom(300);
+    EXPECT_TRUE(late.isPlaying());
+    expectHeardFromTheBeginning("decoded by the engine's thread");
 }
 
 // A start-up that stops before init leaves nothing prepared or deferred for a later start.

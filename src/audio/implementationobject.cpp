@@ -30,27 +30,22 @@ void implementationObject::load(const char* fileName, bool loop, float volume) {
 }
 
 void implementationObject::takeAwaitedSamples() {
-    if (!isAwaiting())
+    if (awaitedFile.empty())
         return;
     DecodedSound sound = SoundEngine::instance().takeDeferred(awaitedFile);
     awaitedFile.clear();
     takeSamples(std::move(sound));
 }
 
-// A sound that was awaited goes on from where its time has got to.
 void implementationObject::takeSamples(DecodedSound&& sound) {
-    if (!sound.usable()) {
-        release();
+    if (!sound.usable())
         return;
-    }
     samples = std::move(sound.samples);
     rate = sound.rate;
     channels = sound.channels;
     format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    position = std::round(position * rate);
-    endOrWrap();
-    if (SoundEngine::instance().hasOutput())
-        rebuild();
+    if (SoundEngine::instance().hasOutput() && !makeSource())
+        release();
 }
 
 bool implementationObject::makeSource() {
@@ -115,28 +110,26 @@ void implementationObject::setLooping(bool value) {
         alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
 }
 
+// A sound played before the engine has decoded its file decodes it now, so that it starts at
+// once and from its beginning.
 void implementationObject::play() {
-    if (holdsSound())
+    takeAwaitedSamples();
+    if (isLoaded())
         request = sounding() ? Request::none : Request::play;
 }
 
 void implementationObject::pause() {
-    if (holdsSound())
+    if (isLoaded())
         request = Request::pause;
 }
 
 bool implementationObject::isPlaying() const {
     if (request != Request::none)
         return request == Request::play;
-    return holdsSound() && sounding();
+    return isLoaded() && sounding();
 }
 
 void implementationObject::update(double seconds) {
-    // Still awaiting its samples, the sound keeps its time as it would without an output.
-    if (isAwaiting()) {
-        updateOffline(seconds);
-        return;
-    }
     applyRequest();
     followSource();
     if (fadePassed < fadeLength)
@@ -195,7 +188,7 @@ void implementationObject::followSource() {
 }
 
 void implementationObject::applyRequestOffline() {
-    if (!holdsSound() || request == Request::none)
+    if (!isLoaded() || request == Request::none)
         return;
     if (request == Request::play && state != State::playing) {
         if (state == State::stopped)
@@ -207,17 +200,11 @@ void implementationObject::applyRequestOffline() {
     request = Request::none;
 }
 
-// Seconds while the samples are awaited, whose length is not known yet.
+// A looping sound wraps around at its end; a one-shot ends there.
 void implementationObject::advanceOffline(double seconds) {
     if (state != State::playing)
         return;
-    position += isAwaiting() ? seconds : seconds * rate;
-    if (!isAwaiting())
-        endOrWrap();
-}
-
-// A looping sound wraps around at its end; a one-shot ends there.
-void implementationObject::endOrWrap() {
+    position += seconds * rate;
     const double length = static_cast<double>(frameCount());
     if (position < length)
         return;

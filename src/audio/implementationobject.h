@@ -22,11 +22,10 @@ class implementationObject {
     implementationObject& operator=(const implementationObject&) = delete;
 
     // Decodes the whole file; a file that cannot be read leaves the sound silent. A file whose
-    // loading the engine defers is awaited: the sound takes requests and keeps its time
-    // meanwhile.
+    // loading the engine defers is left to it, or decoded at the sound's first play if that
+    // comes first.
     void load(const char* fileName, bool loop, float volume);
-    // From the engine once the deferred files are decoded: the samples of the file awaited, if
-    // any.
+    // The samples of a deferred file, from the engine once it has decoded them, or decoded now.
     void takeAwaitedSamples();
     void setVolume(float value, unsigned int timeMs);
     void setLooping(bool value);
@@ -51,12 +50,8 @@ class implementationObject {
     enum class State { stopped, playing, paused };
 
     bool isLoaded() const { return !samples.empty(); }
-    bool isAwaiting() const { return !awaitedFile.empty(); }
-    // Whether play and pause mean anything: the samples are here or on their way.
-    bool holdsSound() const { return isLoaded() || isAwaiting(); }
     long frameCount() const { return static_cast<long>(samples.size()) / channels; }
     void takeSamples(DecodedSound&& sound);
-    void endOrWrap();
     bool makeSource();
     bool sounding() const;
     ALint sourceState() const;
@@ -68,6 +63,7 @@ class implementationObject {
     void applyGain();
 
     std::vector<short> samples;
+    // The deferred file whose samples have not come yet.
     std::string awaitedFile;
     ALenum format = AL_NONE;
     int rate = 0;
@@ -76,7 +72,7 @@ class implementationObject {
     ALuint source = 0;
     Request request = Request::none;
     State state = State::stopped;
-    double position = 0.0; // in frames of the file; in seconds while its samples are awaited
+    double position = 0.0; // in frames of the file
     bool looping = false;
     float gain = 1.0f;
     float fadeFrom = 1.0f;

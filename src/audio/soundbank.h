@@ -7,7 +7,8 @@ constexpr int soundBankSize = 10;
 extern YSE::SOUND::interfaceObject* SoundBank;
 
 // Before the engine's init: the engine opens its output and decodes the title's track while
-// start-up goes on; the other slots await their files until YSE::System().loadDeferred().
+// start-up goes on; the other slots await their files until YSE::System().loadDeferred(), or
+// decode theirs at their first play if that comes first.
 void prepareSoundBank();
 // Loads every slot; the engine must be initialised first.
 void buildSoundBank();

@@ -108,13 +108,17 @@ void SoundEngine::loadDeferred() {
     });
 }
 
+bool SoundEngine::hasDeferredFiles() const {
+    return !deferredFiles.empty();
+}
+
 bool SoundEngine::isDeferred(const std::string& fileName) const {
     return std::find(deferredFiles.begin(), deferredFiles.end(), fileName) !=
            deferredFiles.end();
 }
 
-// Once the deferred files are decoded: the sounds awaiting them take them. (The browser's
-// startWork has decoded them before it returns, and leaves no thread to join.)
+// Once the deferred files are decoded: the sounds still awaiting them take them. (The
+// browser's startWork has decoded them before it returns, and leaves no thread to join.)
 void SoundEngine::handOverDeferred() {
     if (deferredFiles.empty() || !deferredDecodedAll)
         return;
@@ -127,8 +131,15 @@ void SoundEngine::handOverDeferred() {
 }
 
 DecodedSound SoundEngine::takeDeferred(const std::string& fileName) {
+    // The loading thread's map is its own until it is done.
+    if (deferredLoading.joinable() && !deferredDecodedAll)
+        return DecodedSound::decode(fileName.c_str());
+    if (deferredLoading.joinable())
+        deferredLoading.join();
+    // A file the thread could not read is read again: in the browser the sounds arrive in a
+    // package of their own, which may have come since.
     auto found = deferredDecoded.find(fileName);
-    if (found == deferredDecoded.end())
+    if (found == deferredDecoded.end() || !found->second.usable())
         return DecodedSound::decode(fileName.c_str());
     DecodedSound sound = std::move(found->second);
     deferredDecoded.erase(found);

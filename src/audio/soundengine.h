@@ -21,8 +21,7 @@ class implementationObject;
 // The default device is always opened on a thread of the engine (DeviceOpener) and taken at an
 // update once it is ready. Until then, and whenever the device goes away, the engine runs on
 // without an output, keeping sound time by the wall clock, and every sound takes up its place
-// on the device that comes. Files whose loading is deferred are awaited the same way: a sound
-// made from one keeps its time and takes its samples at the update after they are decoded.
+// on the device that comes.
 class SoundEngine {
   public:
     static SoundEngine& instance();
@@ -31,11 +30,13 @@ class SoundEngine {
     // VANTREL_AUDIO=silent) and decodes the files on threads of the engine's own, so that start
     // and the loading of those files find them ready. Only start or close may follow it.
     void prepare(std::vector<std::string> fileNames);
-    // Sounds made from these files await their samples, keeping their time, instead of decoding
-    // them on the caller's thread; loadDeferred decodes them on a thread of the engine and the
-    // update after it is done hands them over.
+    // Sounds made from these files do not decode them on the caller's thread: loadDeferred
+    // decodes them on a thread of the engine and the update after it is done hands them over. A
+    // sound played before then decodes its file at once.
     void deferLoading(std::vector<std::string> fileNames);
     void loadDeferred();
+    // Whether deferred files have yet to be handed over.
+    bool hasDeferredFiles() const;
     // Takes the default device if it is ready; else runs without one and goes on looking. With
     // VANTREL_AUDIO=silent, the silent output driven by the wall clock.
     bool start();
@@ -62,7 +63,7 @@ class SoundEngine {
     // The file's samples: those prepared for it, else decoded now.
     DecodedSound takeDecoded(const char* fileName);
     bool isDeferred(const std::string& fileName) const;
-    // The samples loadDeferred decoded for the file, else decoded now.
+    // The samples loadDeferred decoded for the file, if it is done, else decoded now.
     DecodedSound takeDeferred(const std::string& fileName);
 
     void attach(YSE::SOUND::implementationObject* sound);

@@ -19,8 +19,8 @@ class system {
     // what is ready instead of doing it again.
     void prepare(const std::vector<std::string>& fileNames);
     // Optional, before init: sounds made from these files do not decode them on the caller's
-    // thread but await their samples, taking requests and keeping their time (a sound played
-    // meanwhile sounds from where it has got to), until loadDeferred has them decoded.
+    // thread but wait for loadDeferred to have them decoded. A sound played before then decodes
+    // its file there and then, and starts at once from its beginning.
     void deferLoading(const std::vector<std::string>& fileNames);
     // Decodes the deferred files on a thread of the engine while the caller goes on; the update
     // after it is done hands them to the sounds.
