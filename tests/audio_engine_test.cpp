@@ -631,7 +631,10 @@ TEST_F(StartupTest, SilentOutputLetsSoundTimePass) {
 }
 
 // What init, with whatever ran before it, and the frames after it say until the engine's
-// search for a device has failed: this machine has no sound device.
+// search for a device has failed: this machine has no sound device. The libraries must have
+// been quieted first, as main does: ALSA writes its own lines a piece at a time from the
+// search's thread, and whatever part of them came by the first line end would differ from one
+// start to the next.
 std::string saidByStart(const std::function<void()>& beforeFrames = nullptr) {
     ErrorLines said;
     EXPECT_TRUE(YSE::System().init());
@@ -652,6 +655,7 @@ std::string saidByStart(const std::function<void()>& beforeFrames = nullptr) {
 TEST_F(StartupTest, PreparedFilesAreTakenOnceAndStartupSaysWhatItWouldHaveSaid) {
     writeSound("blip.wav", std::vector<short>(1100, 4000));
     writeSound("other.wav", std::vector<short>(1100, 4000));
+    YSE::System().quietLibraries();
     const std::string plainStart = saidByStart();
     YSE::System().close();
 
