@@ -61,6 +61,16 @@ void closeWithin(AudioDevice&& device, std::chrono::milliseconds wait,
     closing->closed.wait_for(hold, wait, [&] { return closing->done; });
 }
 
+// Each decoded file is taken once; a second sound made from it reads the file again.
+DecodedSound takeOrDecode(std::map<std::string, DecodedSound>& decoded, const char* fileName) {
+    auto found = decoded.find(fileName);
+    if (found == decoded.end())
+        return DecodedSound::decode(fileName);
+    DecodedSound sound = std::move(found->second);
+    decoded.erase(found);
+    return sound;
+}
+
 bool silentRequested() {
     const char* choice = std::getenv("VANTREL_AUDIO");
     return choice && std::strcmp(choice, "silent") == 0;
@@ -106,6 +116,9 @@ void SoundEngine::loadDeferred() {
             deferredDecoded[fileName] = DecodedSound::decode(fileName.c_str());
         deferredDecodedAll = true;
     });
+    // The browser's startWork has decoded them before it returns: they are handed over in the
+    // same call, before files that arrive later could be taken for ones it found missing.
+    handOverDeferred();
 }
 
 bool SoundEngine::hasDeferredFiles() const {
@@ -118,7 +131,7 @@ bool SoundEngine::isDeferred(const std::string& fileName) const {
 }
 
 // Once the deferred files are decoded: the sounds still awaiting them take them. (The
-// browser's startWork has decoded them before it returns, and leaves no thread to join.)
+// browser's startWork leaves no thread to join.)
 void SoundEngine::handOverDeferred() {
     if (deferredFiles.empty() || !deferredDecodedAll)
         return;
@@ -132,18 +145,11 @@ void SoundEngine::handOverDeferred() {
 
 DecodedSound SoundEngine::takeDeferred(const std::string& fileName) {
     // The loading thread's map is its own until it is done.
-    if (deferredLoading.joinable() && !deferredDecodedAll)
+    if (!deferredDecodedAll)
         return DecodedSound::decode(fileName.c_str());
     if (deferredLoading.joinable())
         deferredLoading.join();
-    // A file the thread could not read is read again: in the browser the sounds arrive in a
-    // package of their own, which may have come since.
-    auto found = deferredDecoded.find(fileName);
-    if (found == deferredDecoded.end() || !found->second.usable())
-        return DecodedSound::decode(fileName.c_str());
-    DecodedSound sound = std::move(found->second);
-    deferredDecoded.erase(found);
-    return sound;
+    return takeOrDecode(deferredDecoded, fileName.c_str());
 }
 
 void SoundEngine::dropDeferred() {
@@ -329,12 +335,7 @@ bool SoundEngine::hasThreadsAtWork() const {
 
 DecodedSound SoundEngine::takeDecoded(const char* fileName) {
     finishPreparing();
-    auto found = prepared.find(fileName);
-    if (found == prepared.end())
-        return DecodedSound::decode(fileName);
-    DecodedSound sound = std::move(found->second);
-    prepared.erase(found);
-    return sound;
+    return takeOrDecode(prepared, fileName);
 }
 
 void SoundEngine::attach(YSE::SOUND::implementationObject* sound) {

@@ -20,7 +20,6 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
 import { serveSite, withScripts } from '../tests/browser.mjs';
 import { engine, launch } from '../tests/engines.mjs';
-import { launchWebKit } from '../tests/webkit.mjs';
 
 const WIDTH = 1280;
 const HEIGHT = 720;
@@ -141,7 +140,7 @@ async function openGame(context, url, { glFromStart = false, touch = false } = {
 async function firstFrames(browser, url) {
   const loads = [];
   for (let i = 0; i < LOADS; i++) {
-    const context = await newContext(browser);
+    const context = await browser.createBrowserContext();
     const page = await openGame(context, url, { glFromStart: true });
     loads.push(await page.evaluate(() => ({
       firstFrame: window.vantrelBenchFirstFrameMs,
@@ -307,26 +306,16 @@ function controlsRow(play, touched) {
     `goal <= ${GOAL_X_WITHOUT_CONTROLS}: ${verdict(factor <= GOAL_X_WITHOUT_CONTROLS)}`]];
 }
 
-// A context with an empty cache and storage, as for a new player. WebKit's WebDriver session has
-// one window and keeps nothing: a new session is one.
-function newContext(browser) {
-  return webkit ? launchWebKit(WIDTH, HEIGHT) : browser.createBrowserContext();
-}
-
 async function main() {
   const served = await serveSite(site, { offline: true });
   const { url } = served;
   const profile = mkdtempSync(join(tmpdir(), 'vantrel-web-bench-'));
-  // WebKit's contexts are sessions of their own.
-  const browser = webkit ? null : await launch(profile, WIDTH, HEIGHT);
+  const browser = await launch(profile, WIDTH, HEIGHT);
   try {
+    const version = await browser.version();
     const loads = await firstFrames(browser, url);
-    const context = await newContext(browser);
+    const context = await browser.createBrowserContext();
     const page = await openGame(context, url);
-    // WebKit's user agent names a frozen version: its driver knows the real one.
-    const version = browser
-      ? await browser.version()
-      : `WebKitGTK/${(await context.driver.getCapabilities()).get('browserVersion')}`;
     await sleep(SETTLE_MS);
     console.error('timing the title screen');
     const title = await frames(page);
@@ -365,7 +354,7 @@ async function main() {
     const width = Math.max(...rows.map(([label]) => label.length));
     for (const [label, ...cells] of rows) console.log(`${label.padEnd(width)}  ${cells.join(', ')}`);
   } finally {
-    await browser?.close();
+    await browser.close();
     await served.close();
     rmSync(profile, { recursive: true, force: true });
   }

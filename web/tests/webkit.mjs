@@ -42,7 +42,7 @@ export async function launchWebKit(width, height) {
   process.on('exit', stopDriver);
   try {
     const driver = await connect(port);
-    const browser = new WebKitBrowser(driver, () => {
+    const browser = new WebKitBrowser(driver, { width, height }, () => {
       stopDriver();
       display.stop();
     });
@@ -74,10 +74,22 @@ async function connect(port) {
 
 // One window, one page: the tests in every engine use one page at a time.
 class WebKitBrowser {
-  constructor(driver, stop) {
+  constructor(driver, size, stop) {
     this.driver = driver;
+    this.size = size;
     this.stop = stop;
     this.page = new WebKitPage(driver);
+  }
+
+  // A context of its own, with an empty cache and storage: a session keeps nothing and has one
+  // window, so a new session is one.
+  createBrowserContext() {
+    return launchWebKit(this.size.width, this.size.height);
+  }
+
+  // The user agent names a frozen version: the driver knows the real one.
+  async version() {
+    return `WebKitGTK/${(await this.driver.getCapabilities()).get('browserVersion')}`;
   }
 
   async newPage() {
