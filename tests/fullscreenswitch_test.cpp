@@ -5,6 +5,7 @@
 #include "app/fullscreenswitch.h"
 #include "desktop.h"
 #include "gameprocess.h"
+#include "gldriver.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ class FullscreenSwitchTest : public testing::TestWithParam<SwitchCase> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(desktop.ready()) << desktop.problem();
+        keepGLDriverLoaded();
         ASSERT_EQ(glfwInit(), GLFW_TRUE);
         realMaximise = FullscreenSwitch::maximiseWindow;
         FullscreenSwitch::maximiseWindow = recordMaximise;
