@@ -28,12 +28,19 @@ it('draws the title at each new size of the window', { timeout: 180000 }, async 
   assert.ok(titleShown(first), 'no title screen at 1280x720');
   for (const [width, height] of sizes) {
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
-    const shot = await waitForScreen(page, `resize-${width}x${height}`, titleShown);
-    assert.ok(titleShown(shot), `the title's buttons are out of place at ${width}x${height}`);
     // The largest 16:9 picture the window holds, with bands beside or above and below it.
+    const fitted = [Math.min(width, (height * 16) / 9), Math.min(height, (width * 9) / 16)];
+    const fits = (shot) => [shot.width, shot.height].every((n, i) => Math.abs(n - fitted[i]) <= 1);
+    // The game sizes the canvas at its next frame: until then a shot is of the old buffer,
+    // stretched, and may show the title in place all the same.
+    const shot = await waitForScreen(
+      page,
+      `resize-${width}x${height}`,
+      (shot) => titleShown(shot) && fits(shot),
+    );
+    assert.ok(titleShown(shot), `the title's buttons are out of place at ${width}x${height}`);
     const { canvas, window } = await canvasAndWindow(page);
     assert.deepEqual(window, [width, height]);
-    const fitted = [Math.min(width, (height * 16) / 9), Math.min(height, (width * 9) / 16)];
     assert.ok(
       canvas.every((n, i) => Math.abs(n - fitted[i]) <= 1),
       `a ${canvas.join(' x ')} canvas in a ${width} x ${height} window`,
