@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +28,8 @@ namespace {
 const char* const fpsTitle = "^Vantrel - \\(FPS: [0-9]+\\)$";
 const std::string appId = "io.github.vantrel.Vantrel";
 constexpr uid_t player = 65534;
+// Another ordinary user, who shares a scratch space with the player.
+constexpr uid_t otherUser = 65533;
 
 // Runs a shell command, its output going to the test's log; true when it succeeded.
 bool run(const std::string& command) {
@@ -34,6 +39,26 @@ bool run(const std::string& command) {
 
 std::string quoted(const fs::path& path) {
     return "'" + path.string() + "'";
+}
+
+// Runs a shell command as an ordinary user, as `run` does.
+bool runAs(uid_t user, const std::string& command) {
+    const std::string id = std::to_string(user);
+    return run("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups sh -c \"" + command +
+               "\"");
+}
+
+// The light green of the installed START button's letters.
+bool startButtonGreen(glm::ivec3 c) {
+    return c.g > 230 && c.r > 120 && c.r < 190 && c.b > 120 && c.b < 190;
+}
+
+// The colours of the other user's files: the magenta their shader draws every image in, the
+// yellow of their START button.
+bool otherUsersColour(glm::ivec3 c) {
+    const bool magenta = c.r > 200 && c.g < 80 && c.b > 200;
+    const bool yellow = c.r > 200 && c.g > 200 && c.b < 80;
+    return magenta || yellow;
 }
 
 class Package : public ::testing::Test {
@@ -71,9 +96,9 @@ class Package : public ::testing::Test {
         return {};
     }
 
-    // Starts `binary` from elsewhere/ (as the player when asked), with the player's home and
+    // Starts `binary` from `workDir` (as the player when asked), with the player's home and
     // silent sound, and finds its window.
-    void start(const fs::path& binary, bool asPlayer) {
+    void start(const fs::path& binary, bool asPlayer, const fs::path& workDir = {}) {
         std::string launcher = binary.string();
         if (asPlayer) {
             launcher = (tree.root() / "as-player").string();
@@ -83,7 +108,7 @@ class Package : public ::testing::Test {
             ASSERT_EQ(chmod(launcher.c_str(), 0755), 0);
         }
         game = std::make_unique<GameProcess>(
-            elsewhere(),
+            workDir.empty() ? elsewhere() : workDir,
             std::map<std::string, const char*>{
                 {"HOME", home().c_str()}, {"XDG_DATA_HOME", nullptr}, {"VANTREL_AUDIO", "silent"}},
             launcher);
@@ -139,6 +164,60 @@ TEST_F(Package, InstalledGameKeepsEachPlayersScores) {
     const std::string table = ScratchTree::readFile(home() / ".local/share/vantrel/scores.txt");
     EXPECT_EQ(table.rfind("JET ", 0), 0u) << table;
     EXPECT_FALSE(fs::exists(share / "vantrel/assets/scores.txt"));
+    EXPECT_EQ(game->standardError(), "");
+}
+
+// Another user has put shaders/ and assets/ of their own (a shader that draws every image in
+// magenta, a yellow START button, a table anyone may write) beside the folder the player starts
+// the installed game from. The game draws its own buttons and saves to the player's own table.
+TEST_F(Package, InstalledGameKeepsToItsOwnFilesWhateverTheWorkingFolder) {
+    const fs::path prefix = install();
+    const fs::path theirs = tree.root() / "their-files";
+    fs::create_directory(theirs);
+    fs::copy(tree.shaders(), theirs / "shaders", fs::copy_options::recursive);
+    fs::copy(tree.assets(), theirs / "assets", fs::copy_options::recursive);
+    ScratchTree::writeFile(theirs / "shaders/textureShader.shader",
+                           "#shader vertex\n#version 150 core\n"
+                           "#extension GL_ARB_explicit_attrib_location : require\n"
+                           "layout(location = 0) in vec2 position;\nuniform mat4 u_MVP;\n"
+                           "void main() { gl_Position = u_MVP * vec4(position, 0.0, 1.0); }\n"
+                           "#shader fragment\n#version 150 core\nuniform sampler2D u_Texture;\n"
+                           "out vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 1.0, 1.0); }\n");
+    const std::vector<unsigned char> yellow = [] {
+        std::vector<unsigned char> pixels;
+        for (int i = 0; i < 384 * 108; i++)
+            pixels.insert(pixels.end(), {255, 255, 0});
+        return pixels;
+    }();
+    ASSERT_TRUE(
+        stbi_write_png((theirs / "assets/start.png").c_str(), 384, 108, 3, yellow.data(), 384 * 3));
+    // Below the default records, so that the player's new row still comes out on top.
+    const std::string theirTable = "EVE -5";
+    ScratchTree::writeFile(theirs / "assets/scores.txt", theirTable);
+
+    // A scratch space like /tmp, where the other user's files lie beside the player's work/.
+    const fs::path shared = tree.root() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_TRUE(runAs(otherUser, "cp -R " + quoted(theirs / "shaders") + " " +
+                                     quoted(theirs / "assets") + " " + quoted(shared) +
+                                     " && chmod 666 " + quoted(shared / "assets/scores.txt")));
+    ASSERT_TRUE(runAs(player, "mkdir " + quoted(shared / "work")));
+
+    ASSERT_NO_FATAL_FAILURE(start(prefix / "bin" / "vantrel", true, shared / "work"));
+    ASSERT_TRUE(waitForScreen(titleScreenShown, 60s)) << "the title screen is not drawn";
+    const int installedGreen = shot.count({0, 0}, {4, 1}, startButtonGreen);
+    const int theirColour = shot.count({0, -0.45f}, {6, 1.9f}, otherUsersColour);
+    EXPECT_GT(installedGreen, 1000) << "the START button is not the installed one";
+    EXPECT_LT(theirColour, 1000) << "the buttons came out in the other user's colours";
+    ASSERT_NO_FATAL_FAILURE(playAGameAndSubmit("b o b"));
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    EXPECT_EQ(ScratchTree::readFile(shared / "assets/scores.txt"), theirTable)
+        << "the save went to the other user's table";
+    const std::string ownTable = ScratchTree::readFile(home() / ".local/share/vantrel/scores.txt");
+    EXPECT_EQ(ownTable.rfind("BOB ", 0), 0u) << ownTable;
+    EXPECT_EQ(ownTable.find("EVE"), std::string::npos) << ownTable;
     EXPECT_EQ(game->standardError(), "");
 }
 

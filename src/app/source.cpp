@@ -47,21 +47,27 @@ static bool hasGameFolders(const fs::path& dir) {
            fs::is_directory(dir / "../assets", error);
 }
 
-// Beside the binary in a build folder; in an installed tree the data folder's assets/ serves as
-// the working folder, from which "../shaders/" and "../assets/" resolve as well.
-void enterGameFolder() {
-    if (hasGameFolders("."))
-        return;
+static bool enterWhereGameFoldersAre(const fs::path& dir) {
     std::error_code error;
-    fs::path exeDir = fs::read_symlink("/proc/self/exe", error).parent_path();
-    if (error)
+    if (!hasGameFolders(dir))
+        return false;
+    fs::current_path(dir, error);
+    return true;
+}
+
+// An installed game (a package, a prefix, the unpacked archive) has its files under
+// share/vantrel beside its binary's folder, and reads and saves only there: the folder it is
+// started in may be anyone's, and whoever put shaders/ and assets/ beside it would choose what
+// it draws and which table it writes. Otherwise, as in a build tree, the working folder is
+// taken when it has the game's files, else the binary's own folder.
+void enterGameFolder() {
+    std::error_code error;
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (!error && enterWhereGameFoldersAre(exeDir / VANTREL_DATA_FROM_BIN / "assets"))
         return;
-    for (const fs::path& dir : {exeDir, exeDir / VANTREL_DATA_FROM_BIN / "assets"}) {
-        if (hasGameFolders(dir)) {
-            fs::current_path(dir, error);
-            return;
-        }
-    }
+    if (error || hasGameFolders("."))
+        return;
+    enterWhereGameFoldersAre(exeDir);
 }
 
 static bool failStartup(const char* message) {
