@@ -9,10 +9,14 @@
 #include <stb_image_write.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,21 +42,13 @@ void putChunk(std::string& png, const std::string& type, const std::string& data
     putBigEndian(png, crc32(body));
 }
 
-// A 16-bit RGB PNG, which stb_image_write cannot make: each pixel given as three 16-bit values.
-std::string png16(int width, int height, const std::vector<uint16_t>& rgb) {
+// A PNG of the given size, bit depth and colour type whose pixel data is `raw` (each row led by
+// its filter byte) in one chunk.
+std::string pngFile(uint32_t width, uint32_t height, char depth, char colourType, std::string raw) {
     std::string header;
     putBigEndian(header, width);
     putBigEndian(header, height);
-    header += std::string{16, 2, 0, 0, 0}; // depth 16, colour type RGB
-    std::string raw;
-    for (int y = 0; y < height; y++) {
-        raw += '\0'; // no filter
-        for (int x = 0; x < width * 3; x++) {
-            uint16_t v = rgb[y * width * 3 + x];
-            raw += static_cast<char>(v >> 8);
-            raw += static_cast<char>(v & 0xFF);
-        }
-    }
+    header += std::string{depth, colourType, 0, 0, 0};
     int length = 0;
     unsigned char* compressed = stbi_zlib_compress(reinterpret_cast<unsigned char*>(raw.data()),
                                                    static_cast<int>(raw.size()), &length, 8);
@@ -62,6 +58,73 @@ std::string png16(int width, int height, const std::vector<uint16_t>& rgb) {
     putChunk(png, "IEND", "");
     STBIW_FREE(compressed);
     return png;
+}
+
+// A 16-bit RGB PNG, which stb_image_write cannot make: each pixel given as three 16-bit values.
+std::string png16(int width, int height, const std::vector<uint16_t>& rgb) {
+    std::string raw;
+    for (int y = 0; y < height; y++) {
+        raw += '\0'; // no filter
+        for (int x = 0; x < width * 3; x++) {
+            uint16_t v = rgb[y * width * 3 + x];
+            raw += static_cast<char>(v >> 8);
+            raw += static_cast<char>(v & 0xFF);
+        }
+    }
+    return pngFile(width, height, 16, 2, raw); // colour type RGB
+}
+
+// A header claiming width x height of 16-bit RGBA, which the decoder would set aside 8 bytes a
+// pixel for, over a few bytes of pixel data.
+std::string pngClaiming16BitRGBA(uint32_t width, uint32_t height) {
+    return pngFile(width, height, 16, 6, std::string(64, '\0')); // colour type RGBA
+}
+
+// A 5 x 5 picture whose chunk of pixel data claims 1 GB, far more than the file holds.
+std::string pngWithChunkPastItsEnd() {
+    const std::vector<unsigned char> rgb(5 * 5 * 3, 90);
+    int length = 0;
+    unsigned char* written = stbi_write_png_to_mem(rgb.data(), 5 * 3, 5, 5, 3, &length);
+    std::string png(reinterpret_cast<char*>(written), length);
+    STBIW_FREE(written);
+    std::string claim;
+    putBigEndian(claim, 1u << 30);
+    png.replace(png.find("IDAT") - 4, 4, claim);
+    return png;
+}
+
+long statusBytes(const char* field) {
+    std::istringstream status(ScratchTree::readFile("/proc/self/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size())) * 1024;
+    return 0;
+}
+
+// The most address space loading `path` adds, however little of it is touched, measured in a
+// child process: a child's peak starts where the process stands when it is made.
+long addressSpaceLoadingAdds(const char* path) {
+    int reported[2];
+    if (pipe(reported) != 0)
+        return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(reported[0]);
+        const long before = statusBytes("VmPeak:");
+        DecodedImage::load(path);
+        const long added = statusBytes("VmPeak:") - before;
+        (void)!write(reported[1], &added, sizeof added);
+        _exit(0);
+    }
+    close(reported[1]);
+    long added = -1;
+    if (child < 0 || read(reported[0], &added, sizeof added) != sizeof added)
+        added = -1;
+    close(reported[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return added;
 }
 
 } // namespace
@@ -136,7 +199,9 @@ TEST_F(TextureTest, SamplingIsNearestAndClamped) {
 
 TEST_F(TextureTest, EmptyMissingOrBrokenFilesGiveAnEmptyTextureSilently) {
     ScratchTree::writeFile("junk.png", "this is not a picture");
-    for (const char* path : {"", "absent.png", "junk.png"}) {
+    ScratchTree::writeFile("huge.png", pngClaiming16BitRGBA(16000, 16000));
+    ScratchTree::writeFile("overlong.png", pngWithChunkPastItsEnd());
+    for (const char* path : {"", "absent.png", "junk.png", "huge.png", "overlong.png"}) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         Texture texture(path);
@@ -191,4 +256,54 @@ TEST_F(TextureTest, TranslucentOnlyWhenSomePixelIsNotFullyOpaque) {
         EXPECT_EQ(Texture(c.name).translucent, c.translucent);
     }
     EXPECT_FALSE(Texture("").translucent) << "an empty texture samples as opaque black";
+}
+
+// Refused from what the header and the chunks claim, before the decoder sets aside room for it:
+// decoding either would ask for 1 GB or more at once.
+TEST_F(TextureTest, ImageClaimingMoreThanItCouldBeIsRefusedWithoutCostingMemory) {
+    struct Case {
+        const char* name;
+        std::string contents;
+    };
+    const Case cases[] = {
+        {"huge.png", pngClaiming16BitRGBA(16000, 16000)}, // 2 GB of 16-bit RGBA
+        {"overlong.png", pngWithChunkPastItsEnd()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchTree::writeFile(c.name, c.contents);
+        const long added = addressSpaceLoadingAdds(c.name);
+        ASSERT_GE(added, 0) << "the child loading it did not report";
+        EXPECT_LT(added, 64L << 20);
+        DecodedImage image = DecodedImage::load(c.name);
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
+    }
+}
+
+// Whole pictures, up to the longest side the game takes and past it by one pixel; and the
+// game's largest image.
+TEST_F(TextureTest, ImageLoadsUpToTheLongestSideTheGameTakes) {
+    struct Case {
+        int width;
+        int height;
+        bool loads;
+    };
+    const int most = DecodedImage::mostSide;
+    const Case cases[] = {
+        {most, 1, true}, {1, most, true}, {most + 1, 1, false}, {1, most + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::vector<unsigned char> rgba(static_cast<size_t>(c.width) * c.height * 4, 200);
+        ASSERT_TRUE(stbi_write_png("side.png", c.width, c.height, 4, rgba.data(), c.width * 4));
+        DecodedImage image = DecodedImage::load("side.png");
+        EXPECT_EQ(image.pixels != nullptr, c.loads);
+        EXPECT_EQ(image.width, c.loads ? c.width : 0);
+        EXPECT_EQ(image.height, c.loads ? c.height : 0);
+    }
+    DecodedImage background = DecodedImage::load("../assets/betweenPlanetsBG.png");
+    ASSERT_NE(background.pixels, nullptr);
+    EXPECT_EQ(background.width, 1920);
+    EXPECT_EQ(background.height, 1080);
 }

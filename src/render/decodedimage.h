@@ -6,6 +6,13 @@
 // GL context, so it may run on any thread; a file that cannot be read gives an empty image.
 class DecodedImage {
   public:
+    // The longest side of an image the game takes. Its largest is the 1920 x 1080 background
+    // drawn over the whole window; 4096 holds a picture for a 4K screen, and a texture of that
+    // size is one every GL driver and browser the game runs on takes (GL 3.2 promises 1024 and
+    // WebGL 2 2048, llvmpipe takes 16384). A larger image is refused from its header, before the
+    // decoder sets aside the room its pixels would take.
+    static constexpr int mostSide = 4096;
+
     static DecodedImage load(const std::string& path);
 
     DecodedImage() = default;
