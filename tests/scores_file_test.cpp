@@ -260,6 +260,15 @@ TEST(PlaceScore, MovesTheRowsBelowDown) {
     EXPECT_EQ(table[scoreTableSize - 1].name, "TOP");
 }
 
+// The names the browser's page may place for another tab: only those the player can type.
+TEST(TypedName, IsThreeLettersAToZ) {
+    for (const char* name : {"AAA", "XYZ", "JET"})
+        EXPECT_TRUE(isTypedName(name)) << name;
+    for (const char* name :
+         {"", "AB", "ABCD", "AB CD", "ABCDEFGHIJKLMN", "abc", "A1C", "A C", "@AB", "[AB", "ÄBC"})
+        EXPECT_FALSE(isTypedName(name)) << name;
+}
+
 struct DamageCase {
     const char* label;
     std::string contents;

@@ -33,13 +33,29 @@
     if (Module['storageRefused']) Module['storageRefused'](String(error));
   }
 
-  // A stored name is a path below home with no way out of it.
+  // The game's own files lie a few folders below home under short names. A stored name longer
+  // or deeper than these bounds is no file of the game's, and the file system would take minutes
+  // to make its folders.
+  var longestStoredName = 1024;
+  var deepestStoredName = 32;
+
+  // A stored name is a path below home with no way out of it, within the bounds above.
   function localPath(key) {
     if (typeof key !== 'string' || key === '' || key[0] === '/') return null;
-    var parts = key.split('/');
+    if (key.length > longestStoredName) return null;
+    var parts = key.split('/', deepestStoredName + 1);
+    if (parts.length > deepestStoredName) return null;
     if (parts.some(function (part) { return part === '' || part === '.' || part === '..'; }))
       return null;
     return home + '/' + key;
+  }
+
+  // A record as the game saves it: a name of three letters A to Z, as the player types it, and
+  // a score a game can reach. Anything else on the page's origin may have written the store.
+  function isRecord(record) {
+    return record !== null && typeof record === 'object' && typeof record.name === 'string' &&
+           record.name.length === 3 && /^[A-Z]{3}$/.test(record.name) &&
+           Number.isInteger(record.score) && record.score >= 0 && record.score <= 2147483647;
   }
 
   // Every regular file below home, by its path relative to home.
@@ -62,12 +78,25 @@
     FS.writeFile(path, contents);
   }
 
-  // What a damaged entry holds, as far as it can be told: its bytes or text, else its shape.
-  function keptText(value) {
-    if (value && typeof value.contents === 'string') return value.contents;
-    if (value && ArrayBuffer.isView(value.contents))
-      return new Uint8Array(value.contents.buffer, value.contents.byteOffset,
-                            value.contents.byteLength);
+  // What storage holds that is no file of home and no record is set aside here, a line of JSON
+  // for each, cut to a length that still tells what it was: kept for the player or a tool, as a
+  // table the game cannot read is, and out of the game's way.
+  var setAsidePath = home + '/stored.bad';
+  var longestSetAside = 1000;
+
+  function setAside(what, entries) {
+    if (entries.length === 0) return;
+    var lines = entries.map(function (entry) {
+      return shape(entry).slice(0, longestSetAside - 1) + '\n';
+    });
+    var before = FS.analyzePath(setAsidePath).exists
+                     ? FS.readFile(setAsidePath, { encoding: 'utf8' }) : '';
+    FS.writeFile(setAsidePath, before + lines.join(''));
+    console.warn('Vantrel: set aside ' + entries.length + ' stored ' + what + ' that the game ' +
+                 'never makes, in ' + setAsidePath);
+  }
+
+  function shape(value) {
     try {
       return JSON.stringify(value) || String(value);
     } catch (error) {
@@ -75,16 +104,38 @@
     }
   }
 
+  // A stored entry under a name that is no file of home, as it is set aside.
+  function stray(key, value) {
+    var kept = keptText(value);
+    return {
+      name: String(key).slice(0, 200),
+      contents: typeof kept === 'string' ? kept : new TextDecoder().decode(kept),
+    };
+  }
+
+  // What a damaged entry holds, as far as it can be told: its bytes or text, else its shape.
+  function keptText(value) {
+    if (value && typeof value.contents === 'string') return value.contents;
+    if (value && ArrayBuffer.isView(value.contents))
+      return new Uint8Array(value.contents.buffer, value.contents.byteOffset,
+                            value.contents.byteLength);
+    return shape(value);
+  }
+
   // Makes home hold exactly the stored files. An entry that is not a file's bytes is kept beside
   // its name as NAME.bad, as the game keeps a table it cannot read, and the page goes on without
-  // it. Returns whether any was damaged, so that storage is then set right.
-  function restoreFiles(keys, values) {
+  // it; one whose name is no file of home is set aside. Only where `tell` is each told on the
+  // console, as the page brings the files in twice at the start. Returns whether any was
+  // damaged, so that storage is then set right.
+  function restoreFiles(keys, values, tell) {
     var stored = {};
     var damaged = [];
+    var strays = [];
     keys.forEach(function (key, i) {
       var path = localPath(key);
-      if (!path) return; // not a file of home: dropped at the next write
-      if (values[i] && values[i].contents instanceof Uint8Array) stored[path] = values[i].contents;
+      if (!path) strays.push(stray(key, values[i]));
+      else if (values[i] && values[i].contents instanceof Uint8Array)
+        stored[path] = values[i].contents;
       else damaged.push({ path: path, text: keptText(values[i]) });
     });
     var local = homeFiles();
@@ -101,14 +152,17 @@
     damaged.forEach(function (entry) {
       try {
         writeFile(entry.path + '.bad', entry.text);
-        console.warn('Vantrel: the stored ' + entry.path + ' is not a file\'s contents; kept it ' +
-                     'as ' + entry.path + '.bad');
+        if (tell)
+          console.warn('Vantrel: the stored ' + entry.path + ' is not a file\'s contents; kept ' +
+                       'it as ' + entry.path + '.bad');
       } catch (error) {
-        console.warn('Vantrel: the stored ' + entry.path + ' is not a file\'s contents and ' +
-                     'cannot be kept (' + error + ')');
+        if (tell)
+          console.warn('Vantrel: the stored ' + entry.path + ' is not a file\'s contents and ' +
+                       'cannot be kept (' + error + ')');
       }
     });
-    return damaged.length > 0;
+    if (tell) setAside('files', strays);
+    return damaged.length > 0 || strays.length > 0;
   }
 
   // Puts home's files in the store, in place of everything stored before.
@@ -166,11 +220,13 @@
       var failure = null;
       readAll(transaction, ['files', 'pending'], function (read) {
         try {
-          var damaged = restoreFiles(read.files.keys, read.files.values);
-          read.pending.values.forEach(function (record) {
+          var damaged = restoreFiles(read.files.keys, read.files.values, true);
+          var records = read.pending.values;
+          records.filter(isRecord).forEach(function (record) {
             Module['ccall']('placeSavedRecord', 'number', ['string', 'number'],
-                            [String(record.name), record.score | 0]);
+                            [record.name, record.score]);
           });
+          setAside('records', records.filter(function (record) { return !isRecord(record); }));
           if (!damaged && read.pending.keys.length === 0) return;
           storeFiles(transaction.objectStore('files'), read.files.keys);
           read.pending.keys.forEach(function (key) {
@@ -308,7 +364,7 @@
     try {
       var transaction = db.transaction('files', 'readonly');
       readAll(transaction, ['files'], function (read) {
-        restoreFiles(read.files.keys, read.files.values);
+        restoreFiles(read.files.keys, read.files.values, false);
       });
       finished(transaction).then(done, function (error) {
         refuse(error);

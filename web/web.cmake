@@ -52,7 +52,7 @@ set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS
              ${PROJECT_SOURCE_DIR}/web/library.js ${PROJECT_SOURCE_DIR}/web/storage.js)
 
 # The sounds cannot play before the player's first click or key, so the first frame does not wait
-# for them: the page fetches this package after it (web/index.html), which puts the files at
+# for them: the page fetches this package after it (web/page.js), which puts the files at
 # /assets/soundFX, and has the game load them then (src/web/soundpackage.cpp).
 file(GLOB SOUND_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/soundFX/*)
 set(SOUND_PACKAGE ${SITE}/vantrel-sounds.data ${SITE}/vantrel-sounds.js)
@@ -69,15 +69,18 @@ add_dependencies(vantrel sound_package)
 target_link_options(vantrel PRIVATE "-Wl,--undefined=takeArrivedSounds")
 set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS ${SOUND_PACKAGE})
 configure_file(web/index.html ${SITE}/index.html COPYONLY)
+configure_file(web/page.js ${SITE}/page.js COPYONLY)
+configure_file(web/page.css ${SITE}/page.css COPYONLY)
 configure_file(packaging/icons/vantrel-48.png ${SITE}/icon.png COPYONLY)
 
 # Installable, and playable offline: the manifest and its icons for a phone's home screen, and a
 # service worker (web/sw.js) that keeps the site's files in a cache named by a hash of them. The
 # hashes are written into the worker after each link, which a change of any of the page's own
 # files or of the sounds brings about too.
-set(SITE_FILES index.html vantrel.js vantrel.wasm vantrel.data vantrel-sounds.js
-    vantrel-sounds.data manifest.webmanifest icon.png)
-set(SITE_SOURCES web/index.html web/manifest.webmanifest web/sw.js web/stampworker.cmake)
+set(SITE_FILES index.html page.js page.css vantrel.js vantrel.wasm vantrel.data
+    vantrel-sounds.js vantrel-sounds.data manifest.webmanifest icon.png)
+set(SITE_SOURCES web/index.html web/page.js web/page.css web/manifest.webmanifest web/sw.js
+    web/stampworker.cmake)
 configure_file(web/manifest.webmanifest ${SITE}/manifest.webmanifest COPYONLY)
 foreach(size 48 128 256)
   configure_file(packaging/icons/vantrel-${size}.png ${SITE}/icon-${size}.png COPYONLY)

@@ -10,6 +10,11 @@ static bool readName(std::istream& in, std::string& name) {
     return in >> std::setw(longestScoreName + 1) >> name && name.size() <= longestScoreName;
 }
 
+bool isTypedName(const std::string& name) {
+    return name.size() == 3 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 void loadScores(ScoreTable& entries, std::istream& in) {
     entries.fill(ScoreEntry{});
     // Stream extraction stops on a missing or out-of-range score; a final name alone is dropped.

@@ -12,6 +12,8 @@
 // at most 25 glyphs of 0.4, the width of its column. A longer name is damage.
 constexpr size_t longestScoreName = 13;
 
+// Whether a name is one the player types: three letters A to Z.
+bool isTypedName(const std::string& name);
 // Fills the table from a stream (defaults where it has no records), then sorts it, highest
 // score first, keeping the stream's order among equal scores.
 void loadScores(ScoreTable& entries, std::istream& in);

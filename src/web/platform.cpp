@@ -8,6 +8,7 @@
 #include "app/source.h"
 #include "render/globjectregistry.h"
 #include "scenes/scorefile.h"
+#include "scenes/scoretable.h"
 #include "web/namefield.h"
 #include "web/touchinput.h"
 
@@ -163,8 +164,11 @@ void keepSavedScores(const ScoreEntry& saved) {
 }
 
 // The page's placing of a saved record in the table as it is now, once it has brought the
-// stored files in.
+// stored files in. Only a record the game saves is placed: anything on the page's origin can
+// write the waiting records, and a name with a space or wider than a row would hide the table.
 extern "C" EMSCRIPTEN_KEEPALIVE int placeSavedRecord(const char* name, int score) {
+    if (!isTypedName(name) || score < 0)
+        return false;
     return saveScore(ScoreEntry{name, score});
 }
 

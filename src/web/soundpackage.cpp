@@ -1,5 +1,5 @@
 // The browser's sounds arrive after the first frame, in a package of their own that the page
-// fetches then (web/index.html, web/web.cmake); the desktop reads them at start-up. Until then
+// fetches then (web/page.js, web/web.cmake); the desktop reads them at start-up. Until then
 // the bank's slots hold no sound, and the music of a screen plays once they do, from the first
 // click or key on, as on the desktop.
 #include "audio/soundbank.h"

@@ -35,6 +35,7 @@ export const siteDir = process.env.VANTREL_SITE ?? join(sourceDir, 'build-web', 
 const types = {
   '.html': 'text/html',
   '.js': 'text/javascript',
+  '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
@@ -65,8 +66,9 @@ function reportToServer() {
 }
 
 // The page's address with scripts of a test to run in it before the page's own, at every load
-// of it: the server puts them at the top of the page it serves. That way every engine runs them,
-// WebKit's WebDriver having no means of its own.
+// of it: the server puts them at the top of the page it serves, as a script file of the site, which
+// a policy that refuses inline scripts lets in too. That way every engine runs them, WebKit's
+// WebDriver having no means of its own.
 export function withScripts(url, scripts) {
   if (!scripts.length) return url;
   const address = new URL(url);
@@ -74,11 +76,14 @@ export function withScripts(url, scripts) {
   return address.href;
 }
 
-function pageWithScripts(page, setup) {
-  if (!setup) return page;
+// The scripts' file, at an address of its own that carries them.
+const setupScript = '/test-setup.js';
+
+function pageWithScripts(page, address) {
+  if (!address.searchParams.get('setup')) return page;
   const text = page.toString('utf8');
   const at = text.search(/<head>/i) + '<head>'.length;
-  const script = `<script>${setup.replaceAll('</', '<\\/')}</script>`;
+  const script = `<script src="${setupScript}${address.search.replaceAll('&', '&amp;')}"></script>`;
   return Buffer.from(text.slice(0, at) + script + text.slice(at));
 }
 
@@ -86,10 +91,10 @@ function pageWithScripts(page, setup) {
 // without the scripts a test puts into it, and later pages from the first one's build.
 const workerKeepingNothing = Buffer.from('// No offline copy in this test.\n');
 
-// Serves a site's files (the browser build's unless told) as any static host would; resolves to
-// the page's address and a close. Takes the page's own reports at /report. Only with
-// `offline` does it serve the site's own service worker.
-export async function serveSite(dir = siteDir, { offline = false } = {}) {
+// Serves a site's files (the browser build's unless told) as any static host would, with the
+// `headers` given on each; resolves to the page's address and a close. Takes the page's own
+// reports at /report. Only with `offline` does it serve the site's own service worker.
+export async function serveSite(dir = siteDir, { offline = false, headers = {} } = {}) {
   if (!existsSync(join(dir, 'vantrel.wasm')))
     throw new Error(`no browser build in ${dir}: build it with scripts/web --build-only`);
   const server = createServer((request, response) => {
@@ -107,14 +112,20 @@ export async function serveSite(dir = siteDir, { offline = false } = {}) {
     let body;
     try {
       if (name.includes('..')) throw new Error('outside the site');
-      body = readFileSync(join(dir, name));
+      body =
+        name === setupScript
+          ? Buffer.from(address.searchParams.get('setup') ?? '')
+          : readFileSync(join(dir, name));
     } catch {
-      response.writeHead(404).end();
+      response.writeHead(404, headers).end();
       return;
     }
-    if (name === '/index.html') body = pageWithScripts(body, address.searchParams.get('setup'));
+    if (name === '/index.html') body = pageWithScripts(body, address);
     if (name === '/sw.js' && !offline) body = workerKeepingNothing;
-    response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream' });
+    response.writeHead(200, {
+      ...headers,
+      'Content-Type': types[extname(name)] ?? 'application/octet-stream',
+    });
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

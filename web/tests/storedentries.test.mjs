@@ -1,5 +1,7 @@
 // Stored entries that are not a file, as a damaged or an older page may leave them: each is kept
-// beside its name as NAME.bad and the game goes on, with storage still in use.
+// beside its name as NAME.bad and the game goes on, with storage still in use. Waiting records
+// that are not a record the game saves, and files whose names no file of the game has, are set
+// aside in stored.bad, said once, and what follows them is still taken in.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import {
@@ -17,8 +19,9 @@ import {
 describe('stored entries that are not a file', { timeout: 300000 }, () => {
   const session = browserSession();
 
-  // Puts `value` under the table's name, as a damaged or older page might have left it.
-  function store(page, value) {
+  // Puts `value` under the table's name (or another), as a damaged or older page might have
+  // left it.
+  function store(page, value, name = tableName) {
     return page.evaluate(
       (name, stored) =>
         new Promise((resolve, reject) => {
@@ -35,10 +38,32 @@ describe('stored entries that are not a file', { timeout: 300000 }, () => {
             transaction.onerror = () => reject(transaction.error);
           };
         }),
-      tableName,
+      name,
       value,
     );
   }
+
+  // Adds records to those waiting to be placed, as anything on the page's origin may.
+  function addWaiting(page, records) {
+    return page.evaluate(
+      (added) =>
+        new Promise((resolve, reject) => {
+          const request = indexedDB.open('vantrel');
+          request.onsuccess = () => {
+            const transaction = request.result.transaction('pending', 'readwrite');
+            for (const record of added) transaction.objectStore('pending').add(record);
+            transaction.oncomplete = () => {
+              request.result.close();
+              resolve();
+            };
+            transaction.onerror = () => reject(transaction.error);
+          };
+        }),
+      records,
+    );
+  }
+
+  const setAsideLines = (messages) => messages.filter((m) => /set aside/.test(m.text));
 
   for (const { what, value, kept } of [
     {
@@ -147,6 +172,75 @@ describe('stored entries that are not a file', { timeout: 300000 }, () => {
     const shown = await showTableRows(page, 'no-mode');
     assert.ok(!sameRow(shown.first, empty.first), 'the stored record is not shown');
     assert.ok(sameRow(shown.second, empty.second), 'more than one record is shown');
+    assert.deepEqual(faults(game.messages), []);
+    await page.close();
+  });
+
+  // Twenty records of a name and a score, as the game writes them and reads them back.
+  const wholeTable = /^(?:[A-Z]{3} [0-9]+){20} ?$/;
+  const followingRecord = { name: 'XYZ', score: 800 };
+  // The table as stored before: a record a damaged table would lose.
+  const storedRecord = 'KEY 700';
+
+  for (const { what, record, kept } of [
+    { what: 'a space in its name', record: { name: 'AB CD', score: 1000 }, kept: '"AB CD"' },
+    {
+      what: 'a name of 14 letters',
+      record: { name: 'ABCDEFGHIJKLMN', score: 1000 },
+      kept: '"ABCDEFGHIJKLMN"',
+    },
+    { what: 'nothing in it', record: null, kept: 'null' },
+    {
+      what: 'a name of 1.5 million letters',
+      record: { name: 'Q'.repeat(1_500_000), score: 1000 },
+      kept: 'QQQQQQQQ',
+    },
+    { what: 'a score out of range', record: { name: 'ABC', score: 2 ** 31 }, kept: '2147483648' },
+  ]) {
+    it(`sets aside a waiting record with ${what} and places the one after it`, async () => {
+      const game = await openGame(session.browser, session.site.url);
+      const { page } = game;
+      await store(page, { value: { timestamp: new Date(), mode: 33206 }, bytes: storedRecord });
+      await addWaiting(page, [record, followingRecord]);
+      await page.reload();
+      await waitForFrames(page, game.messages);
+      const stored = await waitFor(
+        () => storedFiles(page),
+        (s) => s.pending.length === 0 && (s.files[tableName] ?? '').includes('XYZ 800'),
+      );
+      const table = stored.files[tableName] ?? '';
+      assert.equal(stored.pending.length, 0, 'records are left waiting');
+      assert.match(table, wholeTable, 'the table does not read back');
+      assert.match(table, /^XYZ 800KEY 700/, 'the record after it is not placed in the table');
+      const lines = (stored.files['stored.bad'] ?? '').split('\n');
+      assert.ok(
+        lines.some((line) => line.includes(kept)),
+        `stored.bad does not hold it: ${lines.map((line) => line.slice(0, 80))}`,
+      );
+      assert.ok(lines.every((line) => line.length <= 1000), 'a kept line is not cut');
+      const shown = await showTableRows(page, 'waiting-damaged');
+      assert.ok(!sameRow(shown.first, shown.last), 'the table shows no stored record');
+      assert.equal(setAsideLines(game.messages).length, 1, 'not said once on the console');
+      assert.deepEqual(faults(game.messages), []);
+      await page.close();
+    });
+  }
+
+  it('sets aside a stored file 5,000 folders deep and starts at once', async () => {
+    const game = await openGame(session.browser, session.site.url);
+    const { page } = game;
+    const deep = `${'d/'.repeat(5000)}scores.txt`;
+    await store(page, { value: { timestamp: new Date() }, bytes: 'ABC 50' }, deep);
+    await page.reload();
+    // Within waitForFrames's deadline, where the folders alone would take minutes.
+    await waitForFrames(page, game.messages);
+    const { files } = await waitFor(
+      () => storedFiles(page),
+      (s) => !(deep in s.files) && (s.files['stored.bad'] ?? '').includes('d/d/d/'),
+    );
+    assert.ok(!(deep in files), 'the deep file is still stored under its name');
+    assert.match(files['stored.bad'] ?? '', /"d\/d\/d\/.*"ABC 50"/, 'stored.bad does not hold it');
+    assert.equal(setAsideLines(game.messages).length, 1, 'not said once on the console');
     assert.deepEqual(faults(game.messages), []);
     await page.close();
   });
