@@ -1,5 +1,7 @@
 #include "app/heapreserve.h"
 
+#include "app/guardedthread.h"
+
 #include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,20 +15,27 @@ HeapReserve::HeapReserve(size_t bytes) {
     for (size_t taken = 0; taken < bytes; taken += pieceBytes)
         if (void* piece = std::malloc(pieceBytes))
             room.push_back(static_cast<char*>(piece));
-    toucher = std::thread([this, room] {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        for (char* piece : room) {
-            // Volatile, or the compiler drops the writes to memory freed right after.
-            for (size_t at = 0; at < pieceBytes && !stopping; at += page)
-                static_cast<volatile char*>(piece)[at] = 0;
+    toucher = startGuardedThread(
+        [this, room] {
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+            const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+            for (char* piece : room) {
+                // Volatile, or the compiler drops the writes to memory freed right after.
+                for (size_t at = 0; at < pieceBytes && !stopping; at += page)
+                    static_cast<volatile char*>(piece)[at] = 0;
+                std::free(piece);
+            }
+            touched = !stopping;
+        },
+        "the room for drawing is not taken ahead");
+    // Touching it here would hold up the frame; the pages come when they are first used.
+    if (!toucher.joinable())
+        for (char* piece : room)
             std::free(piece);
-        }
-        touched = !stopping;
-    });
 }
 
 HeapReserve::~HeapReserve() {
     stopping = true;
-    toucher.join();
+    if (toucher.joinable())
+        toucher.join();
 }

@@ -1,3 +1,4 @@
+#include "app/guardedthread.h"
 #include "app/platform.h"
 #include "app/source.h"
 #include "audio/yse.h"
@@ -5,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 
 // A thread of the sound engine left waiting for a device that does not answer may be inside the
 // sound libraries, and their exit handlers and static destructors must not run under it. The
@@ -20,11 +22,15 @@ static int endWith(int status) {
 }
 
 int main(int, char**) {
-    YSE::System().quietLibraries();
-    enterGameFolder();
-    if (!init())
-        return endWith(1);
-    runFrameLoop();
-    shutdown();
-    return endWith(0);
+    try {
+        YSE::System().quietLibraries();
+        enterGameFolder();
+        if (!init())
+            return endWith(1);
+        runFrameLoop();
+        shutdown();
+        return endWith(0);
+    } catch (const std::bad_alloc&) {
+        endForWantOfMemory();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/framepacer.h"
 #include "app/globals.h"
+#include "app/guardedthread.h"
 #include "app/source.h"
 #include "app/windowmonitor.h"
 
@@ -10,7 +11,6 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <utility>
 
 void startPlatform(GLFWwindow*) {}
 
@@ -31,10 +31,16 @@ void runFrameLoop() {
 void keepSavedScores(const ScoreEntry&) {}
 
 // Work done ahead of need yields the cores to the main thread, which opens the window and draws
-// the frames; it still runs whenever the main thread waits, for it or for the display.
+// the frames; it still runs whenever the main thread waits, for it or for the display. Without a
+// thread it is done at once, as in the browser.
 std::thread startWork(std::function<void()> work) {
-    return std::thread([work = std::move(work)] {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    std::thread worker = startGuardedThread(
+        [work] {
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+            work();
+        },
+        "its work is done on the main thread");
+    if (!worker.joinable())
         work();
-    });
+    return worker;
 }

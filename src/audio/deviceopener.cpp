@@ -1,6 +1,7 @@
 // The desktop's DeviceOpener; the browser build has its own in src/web/deviceopener.cpp.
 #include "audio/deviceopener.h"
 
+#include "app/guardedthread.h"
 #include "audio/pulseserver.h"
 
 #include <utility>
@@ -30,11 +31,18 @@ void DeviceOpener::start(Attempt attempt) {
     ++*threadsAtWork;
     // The thread counts itself done only once its share of the search is gone: a device found
     // and never taken is closed with the last share.
-    thread = std::thread(
+    thread = startGuardedThread(
         [search = search, attempt = std::move(attempt), atWork = threadsAtWork]() mutable {
             look(std::move(search), std::move(attempt));
             --*atWork;
-        });
+        },
+        "the game goes on without sound");
+    // Nothing was tried, so nothing failed: the next start looks again.
+    if (!thread.joinable()) {
+        --*threadsAtWork;
+        std::lock_guard<std::mutex> hold(search->lock);
+        search->finished = true;
+    }
 }
 
 void DeviceOpener::look(std::shared_ptr<Search> search, Attempt attempt) {
@@ -83,9 +91,9 @@ void DeviceOpener::stop(std::chrono::milliseconds wait) {
     search->changed.notify_all();
     bool ended = search->changed.wait_for(hold, wait, [&] { return search->finished; });
     hold.unlock();
-    if (ended)
+    if (ended && thread.joinable())
         thread.join();
-    else
+    else if (thread.joinable())
         thread.detach();
     search.reset();
 }

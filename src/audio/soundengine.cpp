@@ -1,5 +1,6 @@
 #include "audio/soundengine.h"
 
+#include "app/guardedthread.h"
 #include "app/platform.h"
 #include "audio/implementationobject.h"
 
@@ -50,13 +51,19 @@ void closeWithin(AudioDevice&& device, std::chrono::milliseconds wait,
     device.leaveCurrent();
     closing->device = std::move(device);
     ++*atWork;
-    std::thread([closing, atWork] {
+    auto closeIt = [closing, atWork] {
         closing->device.close();
         std::lock_guard<std::mutex> hold(closing->lock);
         --*atWork;
         closing->done = true;
         closing->closed.notify_all();
-    }).detach();
+    };
+    std::thread closer =
+        startGuardedThread(closeIt, "the sound device is closed on the main thread");
+    if (closer.joinable())
+        closer.detach();
+    else
+        closeIt();
     std::unique_lock<std::mutex> hold(closing->lock);
     closing->closed.wait_for(hold, wait, [&] { return closing->done; });
 }
@@ -126,8 +133,7 @@ bool SoundEngine::hasDeferredFiles() const {
 }
 
 bool SoundEngine::isDeferred(const std::string& fileName) const {
-    return std::find(deferredFiles.begin(), deferredFiles.end(), fileName) !=
-           deferredFiles.end();
+    return std::find(deferredFiles.begin(), deferredFiles.end(), fileName) != deferredFiles.end();
 }
 
 // Once the deferred files are decoded: the sounds still awaiting them take them. (The

@@ -30,7 +30,7 @@ void setVariables(const std::map<std::string, const char*>& env) {
 } // namespace
 
 GameProcess::GameProcess(const fs::path& workDir, const std::map<std::string, const char*>& env,
-                         const std::string& binary)
+                         const std::string& binary, const std::function<void()>& inChild)
     : outPath(workDir / "stdout.txt"), errPath(workDir / "stderr.txt") {
     const std::string preload = glDriverPreload();
     processId = fork();
@@ -44,6 +44,8 @@ GameProcess::GameProcess(const fs::path& workDir, const std::map<std::string, co
         dup2(err, STDERR_FILENO);
         if (chdir(workDir.c_str()) != 0)
             _exit(126);
+        if (inChild)
+            inChild();
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -74,6 +76,8 @@ bool GameProcess::waitForExit(std::chrono::milliseconds timeout) {
 }
 
 int GameProcess::exitStatus() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+int GameProcess::endingSignal() const { return WIFSIGNALED(status) ? WTERMSIG(status) : 0; }
 
 std::string GameProcess::standardOutput() const { return ScratchTree::readFile(outPath); }
 

@@ -10,10 +10,12 @@
 // The real vantrel binary started in a folder, with its output streams kept in files.
 class GameProcess {
   public:
-    // A value of nullptr in `env` removes that variable.
+    // A value of nullptr in `env` removes that variable. `inChild` runs in the new process just
+    // before the game is started in it (to become another user, to set limits).
     GameProcess(const std::filesystem::path& workDir,
                 const std::map<std::string, const char*>& env = {},
-                const std::string& binary = VANTREL_BINARY);
+                const std::string& binary = VANTREL_BINARY,
+                const std::function<void()>& inChild = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -22,6 +24,8 @@ class GameProcess {
     bool waitForExit(std::chrono::milliseconds timeout);
     // The exit code, or -1 when the process did not exit by itself (a signal ended it).
     int exitStatus() const;
+    // The signal that ended the process, or 0 when it exited by itself.
+    int endingSignal() const;
     std::string standardOutput() const;
     std::string standardError() const;
     int pid() const { return processId; }
