@@ -12,6 +12,7 @@
 #include "app/framepacer.h"
 #include "app/globals.h"
 #include "app/registry.h"
+#include "app/screen.h"
 #include "app/source.h"
 #include "render/button.h"
 #include "render/guiimage.h"
@@ -19,6 +20,7 @@
 #include "scenes/gameplaymenu.h"
 #include "scenes/highscores.h"
 #include "scenes/losescreen.h"
+#include "scenes/scorerows.h"
 #include "scenes/startupmenu.h"
 #include "text/text.h"
 #include "world/maze.h"
@@ -38,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <malloc.h>
 #include <sstream>
 #include <string>
@@ -248,7 +251,7 @@ glm::vec2 densestSpot(const Maze& maze) {
 
 // A screen as the game builds it, what puts it back where it is measured before each frame,
 // and what its render phase shows, for the reference to draw.
-struct Screen {
+struct MeasuredScreen {
     void (*enter)();
     void (*prepare)();
     void (*gather)(ReferenceDrawList&);
@@ -258,7 +261,7 @@ struct Screen {
 void gatherPlay(ReferenceDrawList& list) {
     list.addMaze(*currentMaze, *gameCamera);
     list.addShip(*playerShip, *gameCamera);
-    GUIimage heart = *static_cast<GameplayMenu*>(scenes[1])->heartImage;
+    GUIimage heart = *static_cast<GameplayMenu*>(scenes[Screen::play])->heartImage;
     for (int life = 0; life < 3 && life < playerShip->lives; life++) {
         heart.position = glm::vec3(7.0f + static_cast<float>(life), 4.5f, heart.position.z);
         list.addImage(heart, *guiCamera);
@@ -291,86 +294,90 @@ void gatherScoresTitle(ReferenceDrawList& list) {
 glm::vec2 shipStart(0.0f, -30.0f);
 glm::vec2 denseSpot(0.0f);
 
-const Screen title{[] { setActiveScene(0); }, [] {},
-                   [](ReferenceDrawList& list) {
-                       const StartupMenu& menu = *static_cast<StartupMenu*>(scenes[0]);
-                       list.addMaze(*menu.menuMaze, *gameCamera);
-                       list.addImage(*menu.startButton, *guiCamera);
-                       list.addImage(*menu.highScoresButton, *guiCamera);
-                   },
-                   "title"};
+const MeasuredScreen title{[] { setActiveScene(Screen::title); }, [] {},
+                           [](ReferenceDrawList& list) {
+                               const StartupMenu& menu =
+                                   *static_cast<StartupMenu*>(scenes[Screen::title]);
+                               list.addMaze(*menu.menuMaze, *gameCamera);
+                               list.addImage(*menu.startButton, *guiCamera);
+                               list.addImage(*menu.highScoresButton, *guiCamera);
+                           },
+                           "title"};
 
-const Screen firstMaze{[] {
-                           replaceScene(1, new GameplayMenu());
-                           setActiveScene(1);
-                       },
-                       [] { placeShip(shipStart); }, gatherPlay, "play_first_maze"};
+const MeasuredScreen firstMaze{[] {
+                                   replaceScene(Screen::play, new GameplayMenu());
+                                   setActiveScene(Screen::play);
+                               },
+                               [] { placeShip(shipStart); }, gatherPlay, "play_first_maze"};
 
-const Screen denseMaze{[] {
-                           replaceScene(1, new GameplayMenu());
-                           delete currentMaze;
-                           currentMaze = new Maze(20, 20, 30.0f, 0.4f);
-                           denseSpot = densestSpot(*currentMaze);
-                           setActiveScene(1);
-                       },
-                       [] { placeShip(denseSpot); }, gatherPlay, "play_dense_20x20"};
+const MeasuredScreen denseMaze{[] {
+                                   replaceScene(Screen::play, new GameplayMenu());
+                                   delete currentMaze;
+                                   currentMaze = new Maze(20, 20, 30.0f, 0.4f);
+                                   denseSpot = densestSpot(*currentMaze);
+                                   setActiveScene(Screen::play);
+                               },
+                               [] { placeShip(denseSpot); }, gatherPlay, "play_dense_20x20"};
 
-const Screen transition{[] {
-                            score = 123450;
-                            replaceScene(3, new BetweenPlanets());
-                            setActiveScene(3);
-                        },
-                        [] {
-                            // Started again well before its 300th update builds the next maze.
-                            if (static_cast<BetweenPlanets*>(scenes[3])->frames >= 250)
-                                replaceScene(3, new BetweenPlanets());
-                        },
-                        [](ReferenceDrawList& list) {
-                            const BetweenPlanets& scene = *static_cast<BetweenPlanets*>(scenes[3]);
-                            list.addImage(*scene.backgroundImage, *guiCamera);
-                            list.addText(scene.scoreText, *guiCamera);
-                        },
-                        "transition"};
+const MeasuredScreen transition{
+    [] {
+        score = 123450;
+        replaceScene(Screen::transition, new BetweenPlanets());
+        setActiveScene(Screen::transition);
+    },
+    [] {
+        // Started again well before its 300th update builds the next maze.
+        if (static_cast<BetweenPlanets*>(scenes[Screen::transition])->frames >= 250)
+            replaceScene(Screen::transition, new BetweenPlanets());
+    },
+    [](ReferenceDrawList& list) {
+        const BetweenPlanets& scene = *static_cast<BetweenPlanets*>(scenes[Screen::transition]);
+        list.addImage(*scene.backgroundImage, *guiCamera);
+        list.addText(scene.scoreText, *guiCamera);
+    },
+    "transition"};
 
 // The new score lands in the middle of the full table, its name still blank.
-const Screen gameOver{[] {
-                          score = 805000000;
-                          replaceScene(2, new LoseScreen());
-                          setActiveScene(2);
-                      },
-                      [] {},
-                      [](ReferenceDrawList& list) {
-                          const LoseScreen& scene = *static_cast<LoseScreen*>(scenes[2]);
-                          gatherScoreRows(list, scene.entries, scene.rowWidth, scene.newEntryIndex);
-                          Text label("", 0.7f, 0.7f);
-                          label.y = -4.0f;
-                          if (scene.newEntryIndex == -1) {
-                              label.setText("Back to Home");
-                              label.color = glm::vec3(0.3f, 1.0f, 0.4f);
-                          } else if (scene.nameComplete()) {
-                              label.setText("SUBMIT SCORE");
-                              label.color = glm::vec3(0.1f, 0.1f, 1.0f);
-                          } else {
-                              label.setText("ENTER NAME");
-                              label.color = glm::vec3(0.3f, 0.3f, 0.4f);
-                          }
-                          list.addText(label, *guiCamera);
-                          gatherScoresTitle(list);
-                      },
-                      "game_over_full_table"};
+const MeasuredScreen gameOver{
+    [] {
+        score = 805000000;
+        replaceScene(Screen::gameOver, new LoseScreen());
+        setActiveScene(Screen::gameOver);
+    },
+    [] {},
+    [](ReferenceDrawList& list) {
+        const LoseScreen& scene = *static_cast<LoseScreen*>(scenes[Screen::gameOver]);
+        gatherScoreRows(list, scene.entries, scene.rowWidth, scene.newEntryIndex);
+        Text label("", 0.7f, 0.7f);
+        label.y = -4.0f;
+        if (scene.newEntryIndex == -1) {
+            label.setText("Back to Home");
+            label.color = glm::vec3(0.3f, 1.0f, 0.4f);
+        } else if (scene.nameComplete()) {
+            label.setText("SUBMIT SCORE");
+            label.color = glm::vec3(0.1f, 0.1f, 1.0f);
+        } else {
+            label.setText("ENTER NAME");
+            label.color = glm::vec3(0.3f, 0.3f, 0.4f);
+        }
+        list.addText(label, *guiCamera);
+        gatherScoresTitle(list);
+    },
+    "game_over_full_table"};
 
-const Screen highScores{[] {
-                            replaceScene(4, new HighScores());
-                            setActiveScene(4);
-                        },
-                        [] {},
-                        [](ReferenceDrawList& list) {
-                            const HighScores& scene = *static_cast<HighScores*>(scenes[4]);
-                            gatherScoreRows(list, scene.entries, highScoresRowWidth, -1);
-                            gatherScoresTitle(list);
-                            list.addImage(*scene.backButton, *guiCamera);
-                        },
-                        "high_scores"};
+const MeasuredScreen highScores{[] {
+                                    replaceScene(Screen::highScores, new HighScores());
+                                    setActiveScene(Screen::highScores);
+                                },
+                                [] {},
+                                [](ReferenceDrawList& list) {
+                                    const HighScores& scene =
+                                        *static_cast<HighScores*>(scenes[Screen::highScores]);
+                                    gatherScoreRows(list, scene.entries, highScoresRowWidth, -1);
+                                    gatherScoresTitle(list);
+                                    list.addImage(*scene.backButton, *guiCamera);
+                                },
+                                "high_scores"};
 
 std::vector<double> emptyFrameTimes;
 
@@ -422,7 +429,7 @@ void baseline(benchmark::State& state) {
 BENCHMARK(baseline)->Apply(timedRun);
 
 // The game's frame read back beside the reference's drawing of the same state.
-FrameDifference compareWithReference(const Screen& screen) {
+FrameDifference compareWithReference(const MeasuredScreen& screen) {
     screen.prepare();
     gameFrame();
     const std::vector<unsigned char> game = readBackBuffer(frameWidth, frameHeight);
@@ -431,7 +438,7 @@ FrameDifference compareWithReference(const Screen& screen) {
     return FrameDifference::between(game, reference, frameWidth);
 }
 
-void screenFrame(benchmark::State& state, const Screen* screen) {
+void screenFrame(benchmark::State& state, const MeasuredScreen* screen) {
     screen->enter();
     for (int i = 0; i < warmUpFrames; i++) {
         screen->prepare();
@@ -518,9 +525,9 @@ bool clearMaze() {
     int transitionFrames = 0;
     for (int frame = 0; frame < 400; frame++) {
         stepFrame(transitionFrames < drawnTransitionFrames);
-        if (activeScenes.front() == 3) {
+        if (activeScenes.front() == Screen::transition) {
             transitionFrames++;
-        } else if (transitionFrames > 0 && activeScenes.front() == 1) {
+        } else if (transitionFrames > 0 && activeScenes.front() == Screen::play) {
             gameFrame();
             return true;
         }
@@ -638,7 +645,9 @@ class PlayedGame {
     FramePacer pacer;
 };
 
+// In slot order.
 const char* const screenNames[] = {"title", "play", "game_over", "transition", "high_scores"};
+static_assert(std::size(screenNames) == Screen::count, "every screen has its name");
 
 // Takes every pickup of the maze and puts the ship below its starting line: the next update's
 // exit rule clears it.
@@ -666,13 +675,14 @@ void wholeGame(benchmark::State& state) {
     for (auto _ : state) {
         PlayedGame game(refreshRateHz);
         auto isActive = [](int id) { return [id] { return activeScenes.front() == id; }; };
-        setActiveScene(0);
+        setActiveScene(Screen::title);
         game.frames(startUpFrames + second);
-        static_cast<StartupMenu*>(scenes[0])->startButton->clickAction();
+        static_cast<StartupMenu*>(scenes[Screen::title])->startButton->clickAction();
         for (int maze = 0; maze < 2; maze++) {
             game.frames(2 * second);
             takePickupsAndFlyOut();
-            if (!game.framesUntil(isActive(3), 5) || !game.framesUntil(isActive(1), 400)) {
+            if (!game.framesUntil(isActive(Screen::transition), 5) ||
+                !game.framesUntil(isActive(Screen::play), 400)) {
                 state.SkipWithError("a maze was not cleared through its exit rule");
                 return;
             }
@@ -681,7 +691,7 @@ void wholeGame(benchmark::State& state) {
         // A score that enters the full table, so a name is typed and the table written.
         score = 950000000;
         playerShip->lives = 0;
-        if (!game.framesUntil(isActive(2), 5)) {
+        if (!game.framesUntil(isActive(Screen::gameOver), 5)) {
             state.SkipWithError("no game over after the last life");
             return;
         }
@@ -690,12 +700,12 @@ void wholeGame(benchmark::State& state) {
             typeKey(key);
             game.frames(second / 4);
         }
-        if (!game.framesUntil(isActive(0), 5)) {
+        if (!game.framesUntil(isActive(Screen::title), 5)) {
             state.SkipWithError("the typed name did not lead back to the title");
             return;
         }
         game.frames(second);
-        static_cast<StartupMenu*>(scenes[0])->highScoresButton->clickAction();
+        static_cast<StartupMenu*>(scenes[Screen::title])->highScoresButton->clickAction();
         game.frames(2 * second);
         typeKey(GLFW_KEY_SPACE);
         game.frames(second);

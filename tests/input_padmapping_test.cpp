@@ -1,8 +1,8 @@
 #include "keylogtest.h"
 
-#include "app/padmapping.h"
 #include "app/registry.h"
-#include "app/virtualkeys.h"
+#include "input/padmapping.h"
+#include "input/virtualkeys.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "keylogtest.h"
 
 #include "app/registry.h"
-#include "app/virtualkeys.h"
+#include "app/source.h"
+#include "input/virtualkeys.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "app/flowcontrol.h"
 #include "app/globals.h"
 #include "app/registry.h"
+#include "app/source.h"
 #include "audio/yse.h"
 
 #include <GLFW/glfw3.h>

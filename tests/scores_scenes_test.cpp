@@ -3,6 +3,8 @@
 #include "app/flowcontrol.h"
 #include "app/globals.h"
 #include "app/registry.h"
+#include "app/screen.h"
+#include "app/source.h"
 #include "audio/soundbank.h"
 #include "audio/yse.h"
 #include "render/button.h"
@@ -285,6 +287,39 @@ TEST_F(ScoreSceneTest, MTypesIntoTheNameInsteadOfMuting) {
         YSE::System().setMuted(false);
         delete scenes[2];
         scenes[2] = nullptr;
+    }
+}
+
+// What the player is doing follows the active slot, and on the game-over screen whether the score
+// placed: only then is a name typed.
+TEST_F(ScoreSceneTest, TheActiveScreenSaysWhatThePlayerDoes) {
+    ScratchTree::writeFile(scoreFile(), descendingFile());
+    using Activity = Screen::Activity;
+    const struct {
+        std::vector<int> active;
+        Activity activity;
+    } bySlot[] = {
+        {{}, Activity::none},
+        {{Screen::title}, Activity::title},
+        {{Screen::play}, Activity::flying},
+        {{Screen::transition}, Activity::betweenMazes},
+        {{Screen::highScores}, Activity::table},
+        {{Screen::count}, Activity::none},
+        {{-1}, Activity::none},
+    };
+    for (const auto& c : bySlot) {
+        activeScenes = c.active;
+        EXPECT_EQ(Screen::activity(), c.activity) << "slots " << ::testing::PrintToString(c.active);
+    }
+    const struct {
+        int finalScore;
+        Activity activity;
+    } byScore[] = {{120, Activity::naming}, {1, Activity::gameOver}};
+    for (const auto& c : byScore) {
+        loseScreenFor(c.finalScore);
+        EXPECT_EQ(Screen::activity(), c.activity) << "score " << c.finalScore;
+        delete scenes[Screen::gameOver];
+        scenes[Screen::gameOver] = nullptr;
     }
 }
 

@@ -3,9 +3,8 @@
 #include <vector>
 
 class FlowControl;
-struct GLFWwindow;
 
-// Scene ids: 0 title, 1 play, 2 game over, 3 transition, 4 high scores.
+// Scene ids: 0 title, 1 play, 2 game over, 3 transition, 4 high scores (Screen::Id).
 extern std::vector<FlowControl*> scenes;
 // Controller ids: 0 camera zoom, 1 music.
 extern std::vector<FlowControl*> controllers;
@@ -21,12 +20,7 @@ void replaceScene(int id, FlowControl* scene);
 void updateActive();
 void renderActive();
 
-// True while the game-over screen takes a name for a score that placed.
-bool typingAName();
-
-// The keyboard's events, as GLFW gives them.
-void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods);
-// A change of a key's state, from the keyboard or from touch or a pad (see VirtualKeys), handed
-// to the active scenes and controllers.
-void dispatchKey(GLFWwindow* w, int key, int scancode, int action, int mods);
-void mouseButtonCallback(GLFWwindow* w, int button, int action, int mods);
+// A key's or the pointer's event handed to the active scenes, then the active controllers. Input
+// comes here through its hub (src/input/inputhub.h), which decides what the game is told.
+void dispatchKey(int key, int scancode, int action, int mods);
+void dispatchMouseButton(int button, int action, int mods);

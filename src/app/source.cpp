@@ -2,14 +2,15 @@
 
 #include "app/flowcontrol.h"
 #include "app/framepacer.h"
-#include "app/gamepads.h"
 #include "app/globals.h"
 #include "app/heapreserve.h"
 #include "app/platform.h"
 #include "app/registry.h"
+#include "app/screen.h"
 #include "audio/audiocontroller.h"
 #include "audio/soundbank.h"
 #include "audio/yse.h"
+#include "input/inputhub.h"
 #include "render/gamecameracontroller.h"
 #include "render/glcall.h"
 #include "render/imageprefetch.h"
@@ -96,8 +97,17 @@ static void keepLargeBlocksMapped() {
 // on the transition screen, which hands over to play by itself. Getting the focus back does not
 // resume: the player presses P.
 static void pauseThePlayAhead() {
-    if (activeScenes == std::vector<int>{1} || activeScenes == std::vector<int>{3})
-        static_cast<GameplayMenu*>(scenes[1])->pause();
+    const Screen::Activity activity = Screen::activity();
+    if (activity == Screen::Activity::flying || activity == Screen::Activity::betweenMazes)
+        static_cast<GameplayMenu*>(scenes[Screen::play])->pause();
+}
+
+void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
+    InputHub::keyboardEvent(w, key, scancode, action, mods);
+}
+
+void mouseButtonCallback(GLFWwindow*, int button, int action, int mods) {
+    InputHub::pointerButton(button, action, mods);
 }
 
 void windowFocusCallback(GLFWwindow*, int focused) {
@@ -157,11 +167,8 @@ static bool loadTheOtherSounds() {
 // 60 Hz.
 constexpr unsigned int framesBeforeTheRestOfStartUp = 15;
 static bool (*const startUpAfterTheFirstFrame[])() = {
-    loadTheOtherSounds,
-    startDecodingTheTransition,
-    warmUpTextDrawing,
-    takeDrawingMemory,
-    uploadTheTransition,
+    loadTheOtherSounds, startDecodingTheTransition, warmUpTextDrawing,
+    takeDrawingMemory,  uploadTheTransition,
 };
 static size_t startUpPiecesDone = 0;
 
@@ -227,10 +234,13 @@ bool init() {
     glfwSetWindowIconifyCallback(window, windowIconifyCallback);
     startPlatform(window);
 
-    scenes = {new StartupMenu(), new GameplayMenu(), nullptr, nullptr, nullptr};
+    // The other slots stay empty until their screens are first made.
+    scenes.assign(Screen::count, nullptr);
+    scenes[Screen::title] = Screen::make(Screen::title);
+    scenes[Screen::play] = Screen::make(Screen::play);
     controllers = {new GameCameraController(), new AudioController()};
     activateController(1);
-    setActiveScene(0);
+    setActiveScene(Screen::title);
     activateController(0);
 
     YSE::System().init();
@@ -267,7 +277,7 @@ void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePac
     glClearDepth(50.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwPollEvents();
-    Gamepads::poll();
+    InputHub::beforeUpdate();
 
     updateActive();
     setViewportToFramebuffer();

@@ -20,6 +20,10 @@ void shutdown();
 // place with its pages touched.
 bool drawingMemoryInPlace();
 
+// GLFW's input callbacks, which hand the events to the input hub (src/input/inputhub.h).
+void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods);
+void mouseButtonCallback(GLFWwindow* w, int button, int action, int mods);
+
 // Losing the focus or being minimised pauses a game in play or the play that follows the
 // transition.
 void windowFocusCallback(GLFWwindow* w, int focused);

@@ -1,14 +1,18 @@
 #include "audio/audiocontroller.h"
 
-#include "app/registry.h"
+#include "app/screen.h"
 #include "audio/soundbank.h"
+
+#include <iterator>
 
 namespace {
 
 constexpr int musicSlots[] = {5, 6, 9, 7, 8};
-// The music slot of each scene id.
-constexpr int sceneTracks[] = {5, 6, 8, 9, 7};
-constexpr int sceneCount = sizeof(sceneTracks) / sizeof(sceneTracks[0]);
+constexpr int noTrack = -1;
+// The music slot of each activity, in Screen::Activity's order: both kinds of game over share
+// the game-over track.
+constexpr int activityTracks[] = {noTrack, 5, 6, 9, 8, 8, 7};
+static_assert(std::size(activityTracks) == Screen::activityCount, "every activity has its track");
 
 } // namespace
 
@@ -19,9 +23,7 @@ void AudioController::update() {
         return; // the bank lives only between start-up and shutdown
     for (int slot : musicSlots)
         SoundBank[slot].pause();
-    if (activeScenes.empty())
-        return;
-    int id = activeScenes[0];
-    if (id >= 0 && id < sceneCount)
-        SoundBank[sceneTracks[id]].play();
+    const int track = activityTracks[static_cast<int>(Screen::activity())];
+    if (track != noTrack)
+        SoundBank[track].play();
 }

@@ -1,7 +1,7 @@
 #include "render/gamecameracontroller.h"
 
 #include "app/globals.h"
-#include "app/virtualkeys.h"
+#include "input/virtualkeys.h"
 #include "render/camera.h"
 
 #include <GLFW/glfw3.h>

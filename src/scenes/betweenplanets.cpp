@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/platform.h"
 #include "app/registry.h"
+#include "app/screen.h"
 #include "audio/soundbank.h"
 #include "render/decodedimage.h"
 #include "render/guiimage.h"
@@ -102,7 +103,7 @@ void BetweenPlanets::update() {
     scoreText.setText("SCORE: " + std::to_string(score));
     if (frames >= 300) {
         buildNextMaze();
-        setActiveScene(1);
+        setActiveScene(Screen::play);
     }
 }
 

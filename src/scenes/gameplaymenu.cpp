@@ -2,13 +2,12 @@
 
 #include "app/globals.h"
 #include "app/registry.h"
+#include "app/screen.h"
 #include "audio/soundbank.h"
 #include "render/camera.h"
 #include "render/guiimage.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
-#include "scenes/betweenplanets.h"
-#include "scenes/losescreen.h"
 #include "text/text.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
@@ -85,8 +84,8 @@ void GameplayMenu::update() {
     ship.lightPos = glm::vec3(ship.position.x, ship.position.y, ship.position.z + 4.0f);
 
     if (ship.lives <= 0) {
-        setActiveScene(2);
-        replaceScene(2, new LoseScreen());
+        setActiveScene(Screen::gameOver);
+        replaceScene(Screen::gameOver, Screen::make(Screen::gameOver));
         return;
     }
     if (hitWall(ship))
@@ -101,8 +100,8 @@ void GameplayMenu::update() {
 
     if (currentMaze->blocks.empty() && ship.position.y < -30.0f) {
         score += 130;
-        replaceScene(3, new BetweenPlanets());
-        setActiveScene(3);
+        replaceScene(Screen::transition, Screen::make(Screen::transition));
+        setActiveScene(Screen::transition);
         ship.position.y = -30.0f;
         ship.heading = 3.14159f;
         ship.velocity = PolarVector::fromXY(0.0f, 0.1f);

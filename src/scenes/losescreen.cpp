@@ -3,13 +3,13 @@
 #include "app/globals.h"
 #include "app/platform.h"
 #include "app/registry.h"
+#include "app/screen.h"
 #include "audio/soundbank.h"
 #include "render/button.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
-#include "scenes/gameplaymenu.h"
-#include "scenes/highscores.h"
 #include "scenes/scorefile.h"
+#include "scenes/scorerows.h"
 #include "text/text.h"
 
 #include <GLFW/glfw3.h>
@@ -38,8 +38,8 @@ static char stepLetter(char c, int step) {
 
 // Leaving the scene always prepares a fresh game for the next start from the title screen.
 static void returnToTitle() {
-    replaceScene(1, new GameplayMenu());
-    setActiveScene(0);
+    replaceScene(Screen::play, Screen::make(Screen::play));
+    setActiveScene(Screen::title);
     score = 0;
 }
 

@@ -2,13 +2,13 @@
 
 #include "app/globals.h"
 #include "app/registry.h"
+#include "app/screen.h"
 #include "audio/soundbank.h"
 #include "render/button.h"
 #include "render/camera.h"
 #include "render/imageprefetch.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
-#include "scenes/highscores.h"
 #include "text/text.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
@@ -44,15 +44,15 @@ StartupMenu::StartupMenu() {
     startTexture = new Texture(startImage, takePrefetchedImage(startImage));
     startButton = new Button(glm::vec3(0.0f, 0.0f, -2.0f), quadShader, startTexture, startTexture);
     startButton->scale = glm::vec2(4.0f, 1.0f);
-    startButton->clickAction = [] { setActiveScene(1); };
+    startButton->clickAction = [] { setActiveScene(Screen::play); };
     menuMaze = new Maze(6, 6, 15.0f, 0.4f);
     highScoresTexture = new Texture(highScoresImage, takePrefetchedImage(highScoresImage));
     highScoresButton =
         new Button(glm::vec3(0.0f, -1.0f, -2.0f), quadShader, highScoresTexture, highScoresTexture);
     highScoresButton->scale = glm::vec2(6.0f, 0.8f);
     highScoresButton->clickAction = [] {
-        replaceScene(4, new HighScores());
-        setActiveScene(4);
+        replaceScene(Screen::highScores, Screen::make(Screen::highScores));
+        setActiveScene(Screen::highScores);
     };
 }
 

@@ -1,8 +1,8 @@
 // The browser's pads, in the standard mapping through html5.h, in place of the desktop's GLFW
 // reading (the browser's GLFW has no gamepad state).
-#include "app/gamepads.h"
+#include "input/gamepads.h"
 
-#include "app/padmapping.h"
+#include "input/padmapping.h"
 
 #include <GLFW/glfw3.h>
 #include <emscripten.h>

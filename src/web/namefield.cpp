@@ -1,7 +1,7 @@
 #include "web/namefield.h"
 
-#include "app/registry.h"
-#include "app/virtualkeys.h"
+#include "app/screen.h"
+#include "input/virtualkeys.h"
 
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
@@ -46,7 +46,7 @@ NameField::NameField() {
 }
 
 void NameField::beforeFrame() {
-    if (!typingAName()) {
+    if (Screen::activity() != Screen::Activity::naming) {
         if (shown)
             putNameFieldAway();
         shown = false;
@@ -62,7 +62,7 @@ void NameField::beforeFrame() {
 }
 
 void NameField::onTap() {
-    if (typingAName())
+    if (Screen::activity() == Screen::Activity::naming)
         show();
 }
 

@@ -1,7 +1,8 @@
 #include "web/touchinput.h"
 
-#include "app/registry.h"
-#include "app/virtualkeys.h"
+#include "app/screen.h"
+#include "input/inputhub.h"
+#include "input/virtualkeys.h"
 
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
@@ -95,7 +96,8 @@ void TouchInput::onTouch(int eventType, const EmscriptenTouchEvent& event) {
 // On the play screen, and only while touch is what the player uses: the keys or a pad put the
 // controls away, the next touch brings them back.
 bool TouchInput::controlsShown() const {
-    return activeScenes == std::vector<int>{1} && VirtualKeys::lastUsed() == VirtualKeys::touch;
+    return Screen::activity() == Screen::Activity::flying &&
+           VirtualKeys::lastUsed() == VirtualKeys::touch;
 }
 
 void TouchInput::fingerDown(long id, glm::vec2 point) {
@@ -112,7 +114,7 @@ void TouchInput::fingerDown(long id, glm::vec2 point) {
     fingers.push_back({id, point, pointer});
     if (pointer) {
         moveCursor(point);
-        mouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+        InputHub::pointerButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
     }
 }
 
@@ -150,20 +152,20 @@ void TouchInput::forgetFingersNotIn(const EmscriptenTouchEvent& event) {
     }
 }
 
-// The cursor at the point, in the window's coordinates, where the screens' buttons look for it.
+// The pointer at the point, in the window's coordinates.
 void TouchInput::moveCursor(glm::vec2 point) {
     const glm::vec2 css = canvasCssSize();
     int width = 0, height = 0;
     glfwGetWindowSize(window, &width, &height);
     if (css.x > 0.0f && css.y > 0.0f)
-        glfwSetCursorPos(window, point.x * static_cast<float>(width) / css.x,
-                         point.y * static_cast<float>(height) / css.y);
+        InputHub::movePointer(window, point.x * static_cast<float>(width) / css.x,
+                              point.y * static_cast<float>(height) / css.y);
 }
 
 // The left button's release where the finger lifted, as the mouse's own would be handed on.
 void TouchInput::liftPointer(glm::vec2 point) {
     moveCursor(point);
-    mouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    InputHub::pointerButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
 }
 
 // A control is held while a finger is on it; a finger that slides off lets go, one that slides

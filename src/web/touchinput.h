@@ -12,8 +12,8 @@ struct GLFWwindow;
 
 // The fingers on the canvas, each followed by its identifier. On the play screen they hold the
 // on-screen controls, which hold the ship's keys (Left, Right, Up) and tap P through
-// VirtualKeys; on every screen the first finger that touches no control works the buttons as
-// the mouse does, pressing where it lands and releasing where it lifts.
+// VirtualKeys; on every screen the first finger that touches no control is the hub's pointer
+// (InputHub), as the mouse is: it presses where it lands and releases where it lifts.
 class TouchInput {
   public:
     // Takes the canvas's touches from the browser's GLFW, which presses the mouse for every

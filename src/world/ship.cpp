@@ -1,8 +1,8 @@
 #include "world/ship.h"
 
 #include "app/globals.h"
-#include "app/virtualkeys.h"
 #include "audio/soundbank.h"
+#include "input/virtualkeys.h"
 #include "world/rprism.h"
 #include "world/tprism.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/flowcontrol.h"
 #include "app/registry.h"
-#include "app/virtualkeys.h"
+#include "input/virtualkeys.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

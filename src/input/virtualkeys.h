@@ -2,15 +2,15 @@
 
 struct GLFWwindow;
 
-// The one way into the game for every hand that is not the keyboard. Touch controls and gamepads
-// hold and let go of GLFW key codes here; each time a key's combined state changes (held by the
-// keyboard or by any source, or by none), the change reaches the scenes and controllers as that
-// key's press or release, with the same dispatch a real key takes. So every screen answers a
-// tap or a button with the code it already has for the key, and the ship reads the keys it
-// polls through pollKey. Main thread only, as all input.
+// The held keys of every source of input (see InputHub). Touch controls and gamepads hold and
+// let go of GLFW key codes here, and the keyboard's events pass through; each time a key's
+// combined state changes (held by the keyboard or by any source, or by none), the change is
+// handed over (Shortcuts::handOver) as that key's press or release, the way a real key goes. So
+// every screen answers a tap or a button with the code it already has for the key, and the ship
+// reads the keys it polls through pollKey. Main thread only, as all input.
 class VirtualKeys {
   public:
-    enum Source { keyboard, touch, pad };
+    enum Source { keyboard, touch, pad, sourceCount };
 
     // Holds or lets go of `key` for `source`. Repeating the current state does nothing.
     static void setHeld(Source source, int key, bool held);

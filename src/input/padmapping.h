@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/padstate.h"
+#include "input/padstate.h"
 
 #include <set>
 #include <vector>

@@ -1,7 +1,7 @@
 // The desktop's pads, through GLFW. The browser build has its own version of this file.
-#include "app/gamepads.h"
+#include "input/gamepads.h"
 
-#include "app/padmapping.h"
+#include "input/padmapping.h"
 
 #include <GLFW/glfw3.h>
 

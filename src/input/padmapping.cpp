@@ -1,12 +1,13 @@
-#include "app/padmapping.h"
+#include "input/padmapping.h"
 
-#include "app/registry.h"
-#include "app/virtualkeys.h"
+#include "app/screen.h"
+#include "input/virtualkeys.h"
 
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -38,6 +39,15 @@ unsigned stickDirection(const PadState& pad) {
         return y < 0.0f ? PadMapping::up : PadMapping::down;
     return 0;
 }
+
+// The pads' screen of each activity, in Screen::Activity's order. The transition is flown as the
+// play around it, so that a thrust held through it is not taken for one left from a screen before.
+constexpr PadMapping::Screen activityScreens[] = {
+    PadMapping::choosing, PadMapping::choosing, PadMapping::flying,  PadMapping::flying,
+    PadMapping::choosing, PadMapping::naming,   PadMapping::leaving,
+};
+static_assert(std::size(activityScreens) == Screen::activityCount,
+              "every activity has its pads' screen");
 
 struct KeyOf {
     unsigned controls;
@@ -102,17 +112,7 @@ std::vector<int> PadMapping::keys(unsigned controls, Screen screen) {
 }
 
 PadMapping::Screen PadMapping::screenShown() {
-    switch (activeScenes.empty() ? 0 : activeScenes.front()) {
-    case 1:
-    case 3:
-        return flying;
-    case 2:
-        return typingAName() ? naming : choosing;
-    case 4:
-        return leaving;
-    default:
-        return choosing;
-    }
+    return activityScreens[static_cast<int>(::Screen::activity())];
 }
 
 void PadMapping::apply(const std::vector<PadState>& pads, Screen screen) {

@@ -1,7 +1,7 @@
-#include "app/virtualkeys.h"
+#include "input/virtualkeys.h"
 
 #include "app/globals.h"
-#include "app/registry.h"
+#include "input/shortcuts.h"
 
 #include <GLFW/glfw3.h>
 
@@ -9,14 +9,12 @@
 
 namespace {
 
-constexpr int sourceCount = 3;
-
 // The keys each source holds; the keyboard's as its events told.
-std::set<int> heldBy[sourceCount];
+std::set<int> heldBy[VirtualKeys::sourceCount];
 VirtualKeys::Source last = VirtualKeys::keyboard;
 
 bool heldByOthers(VirtualKeys::Source source, int key) {
-    for (int other = 0; other < sourceCount; ++other)
+    for (int other = 0; other < VirtualKeys::sourceCount; ++other)
         if (other != source && heldBy[other].count(key))
             return true;
     return false;
@@ -35,7 +33,7 @@ void VirtualKeys::setHeld(Source source, int key, bool held) {
         keys.erase(key);
     }
     if (!heldByOthers(source, key))
-        dispatchKey(window, key, 0, held ? GLFW_PRESS : GLFW_RELEASE, 0);
+        Shortcuts::handOver(window, key, 0, held ? GLFW_PRESS : GLFW_RELEASE, 0);
 }
 
 void VirtualKeys::tap(Source source, int key) {
