@@ -9,11 +9,13 @@
 #include "referencedrawlist.h"
 #include "referencerenderer.h"
 
+#include "app/deferredstartup.h"
 #include "app/framepacer.h"
 #include "app/globals.h"
 #include "app/registry.h"
 #include "app/screen.h"
 #include "app/source.h"
+#include "platform/gamefolder.h"
 #include "render/button.h"
 #include "render/guiimage.h"
 #include "scenes/betweenplanets.h"

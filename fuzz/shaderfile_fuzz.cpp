@@ -3,7 +3,7 @@
 // ends with a line feed; every such line is echoed once, and marker lines never are.
 #include "scratchfile.h"
 
-#include "render/shader.h"
+#include "render/shaderfile.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Threads the system refuses to start, and work on a thread that runs out of memory. A player's
 // process limit of zero makes every thread start fail as it does when there is no room left for
 // a thread's stack; root is not held to that limit, so each case runs as the player.
-#include "app/heapreserve.h"
-#include "app/platform.h"
 #include "audio/deviceopener.h"
+#include "platform/heapreserve.h"
+#include "platform/platform.h"
 
 #include "playerprocess.h"
 #include "scratchtree.h"

@@ -1,19 +1,11 @@
 # The browser build (emcmake cmake, see scripts/web): the same game library with GLFW, WebGL 2
-# and OpenAL from Emscripten, libsndfile built for the web from Debian's source, and the files
-# of src/web/ in place of the desktop's ones of the same names. The page, the script, the
+# and OpenAL from Emscripten, libsndfile built for the web from Debian's source, and the
+# browser's own files (VANTREL_WEB_SOURCES, in the top CMakeLists.txt). The page, the script, the
 # WebAssembly and the data package land in site/, which any static host can serve.
 set(SNDFILE_WEB_PREFIX "" CACHE PATH "libsndfile built for the web")
 if(NOT EXISTS "${SNDFILE_WEB_PREFIX}/lib/libsndfile.a")
   message(FATAL_ERROR "No libsndfile for the web in '${SNDFILE_WEB_PREFIX}': build with scripts/web.")
 endif()
-
-# Each file in src/web/ takes the place of the desktop's file of the same name.
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
-foreach(source ${WEB_SOURCES})
-  get_filename_component(name ${source} NAME)
-  list(FILTER VANTREL_SOURCES EXCLUDE REGEX "/src/[a-z]+/${name}$")
-endforeach()
-list(APPEND VANTREL_SOURCES ${WEB_SOURCES})
 
 # Emscripten's sysroot does not search /usr/include; it is lent Debian's header-only GLM and stb.
 # web/include holds the names of OpenAL Soft's extensions that the sound code asks for.
@@ -30,7 +22,7 @@ target_include_directories(vantrel_core SYSTEM BEFORE PUBLIC
   ${PROJECT_SOURCE_DIR}/web/include ${HOST_HEADERS} ${HOST_HEADERS}/stb
   ${SNDFILE_WEB_PREFIX}/include)
 target_link_libraries(vantrel_core PUBLIC ${SNDFILE_WEB_PREFIX}/lib/libsndfile.a)
-set_property(SOURCE src/app/source.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE src/platform/gamefolder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              VANTREL_DATA_FROM_BIN="..")
 
 set(SITE ${CMAKE_BINARY_DIR}/site)

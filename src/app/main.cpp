@@ -1,7 +1,8 @@
 #include "app/guardedthread.h"
-#include "app/platform.h"
 #include "app/source.h"
 #include "audio/yse.h"
+#include "platform/gamefolder.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,10 +5,6 @@
 class FramePacer;
 struct GLFWwindow;
 
-// Moves into the folder of the executable when the game's "../shaders/" and "../assets/" are
-// not reachable from where it was started (a file manager, the repository root).
-void enterGameFolder();
-
 // Returns false after printing the start-up failure's message; nothing is left open then.
 bool init();
 // Depth test, face culling and clockwise front faces, which a new context must be given again.
@@ -16,9 +12,6 @@ void setGlobalGLState();
 // One frame of the loop: swap, clear, events, update, sound, render, title.
 void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer);
 void shutdown();
-// Whether the heap room that start-up takes for the driver, a few frames after the first, is in
-// place with its pages touched.
-bool drawingMemoryInPlace();
 
 // GLFW's input callbacks, which hand the events to the input hub (src/input/inputhub.h).
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods);

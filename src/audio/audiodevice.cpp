@@ -1,15 +1,11 @@
 #include "audio/audiodevice.h"
 
+#include "platform/soundsystem.h"
+
 #include <cstdlib>
-#include <dlfcn.h>
 #include <utility>
 
 namespace {
-
-using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
-
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 template <typename Function> Function alcFunction(const char* name) {
     return reinterpret_cast<Function>(alcGetProcAddress(nullptr, name));
@@ -113,15 +109,6 @@ void AudioDevice::render(float* out, int frames) {
         renderSamples(device, out, frames);
 }
 
-// A machine without a sound card is normal for this game: OpenAL Soft's log and ALSA's error
-// lines about the missing card would only bury the one line the engine writes about it. Both
-// settings are the process's own: set once, they stay for its whole life (ALSA stays loaded).
 void AudioDevice::quietLibraries() {
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW);
-    auto setHandler =
-        alsa ? reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))
-             : nullptr;
-    if (setHandler)
-        setHandler(ignoreAlsaError);
+    quietSoundLibraries();
 }

@@ -13,9 +13,10 @@
 // Looks for a sound device on a thread of its own, trying again every half second until one
 // opens. Opening can take as long as a sound server takes to answer (one that accepts and never
 // replies holds an open for half a minute), and nobody waits for it: the owner takes a device
-// only once one is ready. Defined in src/audio/deviceopener.cpp.
+// only once one is ready. Defined for the desktop in
+// src/platform/posix/deviceopener.cpp.
 //
-// The browser build takes src/web/deviceopener.cpp instead. There are no threads and the one
+// The browser's is src/platform/web/deviceopener.cpp. There are no threads and the one
 // device, WebAudio, is always there, but a page may start sound only after the player's first
 // click or key: until then take returns false and nothing has failed; the first take after it
 // makes the one try, there and then, and a failed try is not made again. stop waits for nothing

@@ -1,8 +1,8 @@
 #include "audio/soundengine.h"
 
 #include "app/guardedthread.h"
-#include "app/platform.h"
 #include "audio/implementationobject.h"
+#include "platform/platform.h"
 
 #include <AL/al.h>
 

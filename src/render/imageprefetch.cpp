@@ -1,6 +1,6 @@
 #include "render/imageprefetch.h"
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 #include <map>
 #include <thread>

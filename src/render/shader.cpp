@@ -1,39 +1,11 @@
 #include "render/shader.h"
 
+#include "platform/glsldialect.h"
 #include "render/glcall.h"
-#include "render/glsldialect.h"
+#include "render/shaderfile.h"
 
-#include <fstream>
 #include <iostream>
 #include <vector>
-
-ShaderSources parseShaderFile(const std::string& path, bool echo) {
-    enum class Stage { none, vertex, fragment };
-    std::ifstream stream(path);
-    if (!stream)
-        std::cout << "Did not find file at " << "sln/" << path << std::endl;
-
-    ShaderSources sources;
-    Stage stage = Stage::none;
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (line.find("#shader") != std::string::npos) {
-            if (line.find("vertex") != std::string::npos)
-                stage = Stage::vertex;
-            else if (line.find("fragment") != std::string::npos)
-                stage = Stage::fragment;
-            continue;
-        }
-        if (stage == Stage::vertex)
-            sources.vertexSource += line + '\n';
-        else if (stage == Stage::fragment)
-            sources.fragmentSource += line + '\n';
-        if (echo)
-            std::cout << line << '\n';
-    }
-    std::cout.flush();
-    return sources;
-}
 
 Shader::Shader(const std::string& path) : GLObject(Kind::shader), filePath(path) {
     rendererID = buildProgram(parseShaderFile(path));
@@ -85,9 +57,13 @@ unsigned int Shader::compileShader(unsigned int type, const std::string& source)
     return 0;
 }
 
-void Shader::bind() const { guardedGLCall(glUseProgram(rendererID)); }
+void Shader::bind() const {
+    guardedGLCall(glUseProgram(rendererID));
+}
 
-void Shader::unbind() const { guardedGLCall(glUseProgram(0)); }
+void Shader::unbind() const {
+    guardedGLCall(glUseProgram(0));
+}
 
 int Shader::getUniformLocation(const std::string& name) {
     auto cached = uniformLocationCache.find(name);

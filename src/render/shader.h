@@ -1,21 +1,13 @@
 #pragma once
 
 #include "render/globject.h"
+#include "render/shaderfile.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-
-struct ShaderSources {
-    std::string vertexSource;
-    std::string fragmentSource;
-};
-
-// Splits a two-stage shader file at its "#shader" marker lines and echoes every stage line
-// unless told not to.
-ShaderSources parseShaderFile(const std::string& path, bool echo = true);
 
 class Shader : public GLObject {
   public:

@@ -1,10 +1,10 @@
 #include "scenes/betweenplanets.h"
 
 #include "app/globals.h"
-#include "app/platform.h"
 #include "app/registry.h"
 #include "app/screen.h"
 #include "audio/soundbank.h"
+#include "platform/platform.h"
 #include "render/decodedimage.h"
 #include "render/guiimage.h"
 #include "render/texture.h"

@@ -1,7 +1,7 @@
 #include "scenes/scorefile.h"
 
-#include "scenes/fileupdate.h"
-#include "scenes/scorelocation.h"
+#include "storage/fileupdate.h"
+#include "storage/scorelocation.h"
 
 #include <iostream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "app/platform.h"
+#include "platform/platform.h"
 
 #include "app/framepacer.h"
 #include "app/globals.h"

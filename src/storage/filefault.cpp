@@ -1,4 +1,4 @@
-#include "scenes/filefault.h"
+#include "storage/filefault.h"
 
 #include <cerrno>
 

@@ -1,7 +1,8 @@
-#include "scenes/scorelocation.h"
+#include "storage/scorelocation.h"
+
+#include "platform/paths.h"
 
 #include <cerrno>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,16 +22,6 @@ static bool sharedTableServes() {
     return writable(shared) || writable(shared.parent_path()) || errno == ENOENT;
 }
 
-static fs::path dataFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome && dataHome[0] == '/')
-        return fs::path(dataHome) / "vantrel";
-    if (home && home[0] == '/')
-        return fs::path(home) / ".local" / "share" / "vantrel";
-    return {};
-}
-
 // An empty table is one no save has finished: a game never writes one.
 static bool holdsAnything(const fs::path& table) {
     std::error_code error;
@@ -39,7 +30,7 @@ static bool holdsAnything(const fs::path& table) {
 }
 
 ScoreLocation::ScoreLocation()
-    : ownFolder(dataFolder()), tableFile(scoreFilePath), shownFile(scoreFilePath) {
+    : ownFolder(playerDataFolder()), tableFile(scoreFilePath), shownFile(scoreFilePath) {
     if (ownFolder.empty() || sharedTableServes())
         return;
     tableFile = ownFolder / "scores.txt";

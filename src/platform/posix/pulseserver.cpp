@@ -1,4 +1,4 @@
-#include "audio/pulseserver.h"
+#include "platform/posix/pulseserver.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -25,17 +25,16 @@ class ClientLibrary {
   public:
     ClientLibrary() : handle(dlopen("libpulse.so.0", RTLD_NOW)) {
         if (handle)
-            loaded = find(mainloopNew, "pa_mainloop_new") &&
-                     find(mainloopApi, "pa_mainloop_get_api") &&
-                     find(mainloopFree, "pa_mainloop_free") &&
-                     find(mainloopPrepare, "pa_mainloop_prepare") &&
-                     find(mainloopPoll, "pa_mainloop_poll") &&
-                     find(mainloopDispatch, "pa_mainloop_dispatch") &&
-                     find(contextNew, "pa_context_new") &&
-                     find(contextConnect, "pa_context_connect") &&
-                     find(contextState, "pa_context_get_state") &&
-                     find(contextDisconnect, "pa_context_disconnect") &&
-                     find(contextUnref, "pa_context_unref");
+            loaded =
+                find(mainloopNew, "pa_mainloop_new") && find(mainloopApi, "pa_mainloop_get_api") &&
+                find(mainloopFree, "pa_mainloop_free") &&
+                find(mainloopPrepare, "pa_mainloop_prepare") &&
+                find(mainloopPoll, "pa_mainloop_poll") &&
+                find(mainloopDispatch, "pa_mainloop_dispatch") &&
+                find(contextNew, "pa_context_new") && find(contextConnect, "pa_context_connect") &&
+                find(contextState, "pa_context_get_state") &&
+                find(contextDisconnect, "pa_context_disconnect") &&
+                find(contextUnref, "pa_context_unref");
     }
     ~ClientLibrary() {
         if (handle)
@@ -98,8 +97,8 @@ bool PulseServer::expected() {
         return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code error;
-    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native",
-                                              error);
+    return runtime &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", error);
 }
 
 bool PulseServer::answers(const std::atomic<bool>& stopping) {

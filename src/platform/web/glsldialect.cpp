@@ -1,4 +1,4 @@
-#include "render/glsldialect.h"
+#include "platform/glsldialect.h"
 
 namespace {
 

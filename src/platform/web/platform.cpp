@@ -1,7 +1,7 @@
-// The browser's side of app/platform.h: the frame handed to the browser, the canvas following
+// The browser's side of platform/platform.h: the frame handed to the browser, the canvas following
 // the page, focus and visibility, a WebGL context taken away and given back, and the player's
 // table kept in IndexedDB (web/storage.js).
-#include "app/platform.h"
+#include "platform/platform.h"
 
 #include "app/fullscreenswitch.h"
 #include "app/registry.h"
@@ -109,7 +109,7 @@ bool drawable() {
            !emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context());
 }
 
-// The browser's guarded GL calls leave the error flag alone (src/web/glcall.cpp): it is read
+// The browser's guarded GL calls leave the error flag alone (platform/glerrors.h): it is read
 // once a frame here.
 void reportFrameGLErrors(unsigned int frameIndex) {
     GLenum error = glGetError();

@@ -7,8 +7,8 @@
 // Room taken into the heap ahead of need: its pages are touched on a thread of the lowest
 // priority and then given back to the heap, which keeps them as long as its trim threshold is
 // above the room. Whatever later takes memory from that room finds it resident and does not
-// wait for fresh pages from the system. Defined in src/app/heapreserve.cpp; the browser build
-// takes src/web/heapreserve.cpp instead, which takes no room and starts no thread: WebGL keeps
+// wait for fresh pages from the system. Defined in posix/heapreserve.cpp; the browser's,
+// web/heapreserve.cpp, takes no room and starts no thread: WebGL keeps
 // its drawing memory outside the game's heap.
 class HeapReserve {
   public:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scenes/filedescriptor.h"
-#include "scenes/filefault.h"
+#include "storage/filedescriptor.h"
+#include "storage/filefault.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "scenes/fileupdate.h"
+#include "storage/fileupdate.h"
 
 #include <cerrno>
 #include <chrono>

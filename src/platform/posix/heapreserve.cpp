@@ -1,4 +1,4 @@
-#include "app/heapreserve.h"
+#include "platform/heapreserve.h"
 
 #include "app/guardedthread.h"
 

@@ -1,4 +1,4 @@
-#include "scenes/filedescriptor.h"
+#include "storage/filedescriptor.h"
 
 #include <cerrno>
 #include <utility>

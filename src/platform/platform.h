@@ -7,8 +7,8 @@ struct GLFWwindow;
 struct ScoreEntry;
 
 // The few things the desktop and the browser do differently. The desktop's definitions are in
-// src/app/platform.cpp; the browser build takes src/web/platform.cpp instead, where each
-// function's browser behaviour is said below.
+// posix/platform.cpp, the browser's in web/platform.cpp; each function's browser behaviour is
+// said below.
 
 // After the window and its callbacks exist: whatever else the platform tells the game about
 // (the browser's page size, focus and visibility).

@@ -1,8 +1,7 @@
-// The desktop's DeviceOpener; the browser build has its own in src/web/deviceopener.cpp.
 #include "audio/deviceopener.h"
 
 #include "app/guardedthread.h"
-#include "audio/pulseserver.h"
+#include "platform/posix/pulseserver.h"
 
 #include <utility>
 

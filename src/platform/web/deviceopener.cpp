@@ -1,5 +1,4 @@
-// The browser's DeviceOpener, in place of src/audio/deviceopener.cpp; what it does differently is
-// said in audio/deviceopener.h.
+// What the browser's DeviceOpener does differently is said in audio/deviceopener.h.
 #include "audio/deviceopener.h"
 
 #include <emscripten.h>

@@ -1,0 +1,6 @@
+#pragma once
+
+// Stops in the debugger when one is attached; does nothing otherwise. The desktop asks the
+// system whether it is traced and raises the trap signal (posix/debugger.cpp); the browser has
+// no debugger to stop in and does nothing (web/debugger.cpp).
+void breakIfDebuggerAttached();

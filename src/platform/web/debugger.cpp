@@ -1,0 +1,3 @@
+#include "platform/debugger.h"
+
+void breakIfDebuggerAttached() {}

@@ -1,0 +1,5 @@
+#include "platform/glerrors.h"
+
+bool glErrorsReadEachCall() {
+    return false;
+}
