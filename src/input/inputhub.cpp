@@ -1,7 +1,7 @@
 #include "input/inputhub.h"
 
 #include "app/registry.h"
-#include "input/gamepads.h"
+#include "input/platforminput.h"
 #include "input/shortcuts.h"
 #include "input/virtualkeys.h"
 
@@ -21,5 +21,5 @@ void InputHub::movePointer(GLFWwindow* w, double x, double y) {
 }
 
 void InputHub::beforeUpdate() {
-    Gamepads::poll();
+    pollPlatformInput();
 }

@@ -17,6 +17,6 @@ class InputHub {
     // mouse.
     static void movePointer(GLFWwindow* w, double x, double y);
     // Once a frame, after the window's events and before the update phase: the sources that
-    // are asked rather than heard (the pads).
+    // are asked rather than heard (the pads; in the browser the fingers and the name field).
     static void beforeUpdate();
 };

@@ -9,8 +9,7 @@
 #include "render/globjectregistry.h"
 #include "scenes/scorefile.h"
 #include "scenes/scoretable.h"
-#include "web/namefield.h"
-#include "web/touchinput.h"
+#include "web/browserinput.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -30,9 +29,6 @@ extern "C" void enableContextExtensions();
 namespace {
 
 GLFWwindow* gameWindow = nullptr;
-// Made once the window and the drawing resources exist; they live as long as the page.
-TouchInput* touchInput = nullptr;
-NameField* nameField = nullptr;
 // From the browser's taking of the context until every GL object is made again in it.
 bool contextLost = false;
 
@@ -52,14 +48,14 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
 // finger lifts for a page the player left: none holds anything any more.
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
     windowFocusCallback(gameWindow, GLFW_FALSE);
-    touchInput->releaseAll();
+    BrowserInput::releaseAll();
     return EM_FALSE;
 }
 
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (event->hidden) {
         windowFocusCallback(gameWindow, GLFW_FALSE);
-        touchInput->releaseAll();
+        BrowserInput::releaseAll();
     }
     return EM_FALSE;
 }
@@ -80,7 +76,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 EM_BOOL onContextLost(int, const void*, void*) {
     contextLost = true;
     windowFocusCallback(gameWindow, GLFW_FALSE);
-    touchInput->releaseAll();
+    BrowserInput::releaseAll();
     glfwSetKeyCallback(gameWindow, nullptr);
     glfwSetMouseButtonCallback(gameWindow, nullptr);
     std::cout << "The WebGL context was lost: the game waits for it" << std::endl;
@@ -124,10 +120,8 @@ void browserFrame() {
     static unsigned int frameIndex = 0;
     static std::ostringstream titleStream;
     followPixelRatio();
-    touchInput->beforeFrame();
-    nameField->beforeFrame();
     runFrame(frameIndex, titleStream, nullptr);
-    touchInput->drawControls();
+    BrowserInput::drawControls();
     // A context lost during the frame says so in its flag: no fault of the game's.
     if (drawable())
         reportFrameGLErrors(frameIndex);
@@ -140,8 +134,7 @@ void startPlatform(GLFWwindow* window) {
     gameWindow = window;
     protectShippedFiles();
     fitCanvasToPage();
-    touchInput = new TouchInput(window);
-    nameField = new NameField();
+    BrowserInput::start(window);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);

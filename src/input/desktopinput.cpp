@@ -1,0 +1,7 @@
+#include "input/platforminput.h"
+
+#include "input/gamepads.h"
+
+void pollPlatformInput() {
+    Gamepads::poll();
+}
