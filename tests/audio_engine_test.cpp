@@ -7,6 +7,7 @@
 #include "audio/yse.h"
 #include "gameprocess.h"
 #include "scratchtree.h"
+#include "silentsound.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -523,11 +524,11 @@ class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
         tree.enter();
-        unsetenv("VANTREL_AUDIO");
+        SilentSound::unchoose();
     }
     void TearDown() override {
         YSE::System().close();
-        unsetenv("VANTREL_AUDIO");
+        SilentSound::unchoose();
     }
     ScratchTree tree;
 };
@@ -600,7 +601,7 @@ TEST_F(StartupTest, OutputsOpenedAndClosedOnThreadsLeaveAlsaQuiet) {
 TEST_F(StartupTest, SilentOutputLetsSoundTimePass) {
     std::vector<short> blip(1100, 4000); // 50 ms
     writeSound("blip.wav", blip);
-    setenv("VANTREL_AUDIO", "silent", 1);
+    SilentSound::choose();
     for (bool prepared : {false, true}) {
         SCOPED_TRACE(prepared ? "opened ahead" : "opened by init");
         if (prepared)
@@ -738,7 +739,7 @@ TEST_F(StartupTest, CloseDropsWhatWasPrepared) {
 // handlers of a test program could overtake inside OpenAL.
 TEST_F(StartupTest, ClosingTheSilentOutputLeavesNoThread) {
     writeSound("blip.wav", std::vector<short>(1100, 4000));
-    setenv("VANTREL_AUDIO", "silent", 1);
+    SilentSound::choose();
     const int threadsBefore = threadsOfThisProcess();
     ASSERT_TRUE(YSE::System().init());
     {

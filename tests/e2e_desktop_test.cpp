@@ -5,10 +5,10 @@
 #include "scratchtree.h"
 #include "screenshot.h"
 #include "titlewatch.h"
+#include "wholegame.h"
 
 #include "app/globals.h"
 #include "app/registry.h"
-#include "app/source.h"
 #include "scenes/gameplaymenu.h"
 #include "world/maze.h"
 #include "world/resourceblock.h"
@@ -20,9 +20,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -384,13 +384,13 @@ class OtherWindow {
 // The game's own start-up and frame loop in this process, on a desktop: the test clears a maze
 // as a player would (pickups taken, ship flown out below its starting line) and the window
 // leaves the player during the transition that follows, through the window manager.
-class DesktopTransition : public testing::Test {
+class DesktopTransition : public WholeGame {
   protected:
+    DesktopTransition() : WholeGame(Window::shown) {}
+
     void SetUp() override {
         ASSERT_TRUE(desktop.ready()) << desktop.problem();
-        tree.enter();
-        setenv("VANTREL_AUDIO", "silent", 1);
-        ASSERT_TRUE(init());
+        ASSERT_NO_FATAL_FAILURE(WholeGame::SetUp());
         gameWindow = GameWindow::find(getpid(), "^Vantrel", 30000);
         ASSERT_TRUE(gameWindow.found());
         gameWindow.focus();
@@ -398,22 +398,8 @@ class DesktopTransition : public testing::Test {
             << "the window never had the focus";
     }
 
-    void TearDown() override {
-        if (window)
-            shutdown();
-    }
-
     // Runs frames of the game until `done` holds, at most about ten seconds' worth.
-    template <typename Done> bool runUntil(Done done) {
-        for (int i = 0; i < 600 && !done(); i++)
-            runFrame(frameIndex++, titleStream, nullptr);
-        return done();
-    }
-
-    void runFrames(int count) {
-        for (int i = 0; i < count; i++)
-            runFrame(frameIndex++, titleStream, nullptr);
-    }
+    bool runUntil(const std::function<bool()>& done) { return framesUntil(done, 600); }
 
     // Starts play and clears the first maze; the transition is then on screen.
     void clearTheFirstMaze() {
@@ -431,7 +417,7 @@ class DesktopTransition : public testing::Test {
             << "the transition did not end";
         EXPECT_TRUE(static_cast<GameplayMenu*>(scenes[1])->paused);
         const glm::vec3 at = playerShip->position;
-        runFrames(120);
+        frames(120);
         EXPECT_EQ(playerShip->position, at) << "the ship moved in the next maze";
         EXPECT_EQ(playerShip->lives, 3);
         fs::path dir = fs::current_path() / "e2e-screens";
@@ -442,17 +428,14 @@ class DesktopTransition : public testing::Test {
     }
 
     Desktop desktop{1366, 768};
-    ScratchTree tree;
     GameWindow gameWindow;
-    unsigned int frameIndex = 0;
-    std::ostringstream titleStream;
 };
 
 } // namespace
 
 TEST_F(DesktopTransition, FocusGivenAwayDuringItLeavesTheNextMazePaused) {
     clearTheFirstMaze();
-    runFrames(60);
+    frames(60);
     OtherWindow other;
     other.handle().focus();
     ASSERT_TRUE(runUntil([] { return glfwGetWindowAttrib(window, GLFW_FOCUSED) == 0; }));
@@ -461,7 +444,7 @@ TEST_F(DesktopTransition, FocusGivenAwayDuringItLeavesTheNextMazePaused) {
 
 TEST_F(DesktopTransition, MinimisedDuringItLeavesTheNextMazePaused) {
     clearTheFirstMaze();
-    runFrames(60);
+    frames(60);
     desktop.minimise(gameWindow.id);
     ASSERT_TRUE(runUntil([] { return glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0; }));
     ASSERT_TRUE(runUntil([] { return activeScenes == std::vector<int>{1}; }));

@@ -1,10 +1,10 @@
 #include "gltest.h"
+#include "silentsound.h"
 
 #include "app/flowcontrol.h"
 #include "app/globals.h"
 #include "app/registry.h"
 #include "app/source.h"
-#include "audio/yse.h"
 
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
@@ -44,8 +44,7 @@ class FrameTest : public GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
-        setenv("VANTREL_AUDIO", "silent", 1);
-        ASSERT_TRUE(YSE::System().init());
+        ASSERT_TRUE(sound.open());
         scenes = {new Recorder(log, "scene")};
         controllers = {new Recorder(log, "controller")};
         activeScenes = {0};
@@ -56,10 +55,11 @@ class FrameTest : public GLTest {
         delete controllers[0];
         scenes.clear();
         controllers.clear();
-        YSE::System().close();
+        sound.close();
         GLTest::TearDown();
     }
 
+    SilentSound sound;
     std::vector<std::string> log;
 };
 

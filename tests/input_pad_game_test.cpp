@@ -1,9 +1,8 @@
-#include "gldriver.h"
 #include "scratchtree.h"
+#include "wholegame.h"
 
 #include "app/globals.h"
 #include "app/registry.h"
-#include "app/source.h"
 #include "audio/yse.h"
 #include "input/gamepads.h"
 #include "input/virtualkeys.h"
@@ -15,9 +14,6 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -42,41 +38,20 @@ void plugIn(int jid) {
 
 // The whole game as start-up builds it, on a window that is never shown, played with a pad the
 // test holds through the one place where the game asks GLFW for pads. No key is ever pressed.
-class PadGame : public testing::Test {
+class PadGame : public WholeGame {
   protected:
     void SetUp() override {
-        tree.enter();
-        setenv("VANTREL_AUDIO", "silent", 1);
-        keepGLDriverLoaded();
         VirtualKeys::reset();
         for (bool& pad : plugged)
             pad = false;
         Gamepads::readState = readStandInPad;
-        ASSERT_EQ(glfwInit(), GLFW_TRUE) << "no display: run the tests under Xvfb";
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
-        ASSERT_TRUE(init());
-        started = true;
+        WholeGame::SetUp();
     }
 
     void TearDown() override {
-        if (started)
-            shutdown();
+        WholeGame::TearDown();
         Gamepads::readState = glfwGetGamepadState;
         VirtualKeys::reset();
-        unsetenv("VANTREL_AUDIO");
-    }
-
-    void frame() { runFrame(frameIndex++, titleStream, nullptr); }
-    void frames(int count) {
-        for (int i = 0; i < count; i++)
-            frame();
-    }
-    // Frames until `done`, at most `limit` of them.
-    bool framesUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); i++)
-            frame();
-        return done();
     }
 
     // A button pressed for one frame, then let go for one.
@@ -91,15 +66,9 @@ class PadGame : public testing::Test {
         padStates[jid].axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = y;
     }
 
-    static int activeScene() { return activeScenes.empty() ? -1 : activeScenes[0]; }
-    static StartupMenu& title() { return *static_cast<StartupMenu*>(scenes[0]); }
     static GameplayMenu& play() { return *static_cast<GameplayMenu*>(scenes[1]); }
     static LoseScreen& gameOver() { return *static_cast<LoseScreen*>(scenes[2]); }
 
-    ScratchTree tree;
-    bool started = false;
-    unsigned int frameIndex = 0;
-    std::ostringstream titleStream;
     // A pad plugged in late, in a slot other than the first.
     const int jid = 3;
 };

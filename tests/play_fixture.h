@@ -1,17 +1,14 @@
 #pragma once
 
+#include "silentsound.h"
 #include "world_fixture.h"
 
 #include "app/globals.h"
 #include "app/registry.h"
-#include "audio/soundbank.h"
-#include "audio/yse.h"
 #include "scenes/gameplaymenu.h"
 #include "world/ship.h"
 
 #include <GLFW/glfw3.h>
-
-#include <cstdlib>
 
 inline int noKeyHeld(GLFWwindow*, int) {
     return GLFW_RELEASE;
@@ -24,9 +21,7 @@ class PlaySceneFixture : public WorldGLTest {
     void SetUp() override {
         WorldGLTest::SetUp();
         setUpSharedResources();
-        setenv("VANTREL_AUDIO", "silent", 1);
-        ASSERT_TRUE(YSE::System().init());
-        buildSoundBank();
+        ASSERT_TRUE(sound.open(SilentSound::Bank::game));
         realPoll = Ship::pollKey;
         Ship::pollKey = noKeyHeld;
         savedCamera = gameCamera->position;
@@ -38,8 +33,7 @@ class PlaySceneFixture : public WorldGLTest {
 
     void TearDown() override {
         releaseGameState();
-        destroySoundBank();
-        YSE::System().close();
+        sound.close();
         Ship::pollKey = realPoll;
         gameCamera->position = savedCamera;
         WorldGLTest::TearDown();
@@ -48,6 +42,7 @@ class PlaySceneFixture : public WorldGLTest {
     GameplayMenu& play() { return *static_cast<GameplayMenu*>(scenes[1]); }
 
   private:
+    SilentSound sound;
     Ship::KeyPoll realPoll = nullptr;
     glm::vec3 savedCamera;
 };

@@ -1,5 +1,5 @@
-#include "gldriver.h"
 #include "scratchtree.h"
+#include "wholegame.h"
 
 #include "app/globals.h"
 #include "app/registry.h"
@@ -20,11 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <malloc.h>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -117,45 +115,14 @@ std::string nameOf(int game) {
     return {char('A' + game % 26), char('A' + (game / 26 + 7) % 26), char('A' + (game + 3) % 26)};
 }
 
-// The whole game as start-up builds it, on a window that is never shown, so that it takes neither
-// the keyboard focus nor the pointer's clicks from tests that use them; the sound engine runs on
-// its silent output. Input reaches the scenes through the same callbacks the window would call.
-class Soak : public testing::Test {
+// The whole game, played through the same callbacks the window would call.
+class Soak : public WholeGame {
   protected:
-    void SetUp() override {
-        tree.enter();
-        setenv("VANTREL_AUDIO", "silent", 1);
-        keepGLDriverLoaded();
-        ASSERT_EQ(glfwInit(), GLFW_TRUE) << "no display: run the tests under Xvfb";
-        // Start-up sets its own hints on the library started here and leaves these alone.
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
-        ASSERT_TRUE(init());
-        started = true;
-    }
-
-    void TearDown() override {
-        if (started)
-            shutdown();
-        unsetenv("VANTREL_AUDIO");
-    }
-
-    void frame() { runFrame(frameIndex++, titleStream, nullptr); }
-
-    void frames(int count) {
-        for (int i = 0; i < count; i++)
-            frame();
-    }
-
     // An update without drawing: the scenes, the controllers and the sound engine.
     void update() {
         updateActive();
         YSE::System().update();
     }
-
-    int activeScene() const { return activeScenes.empty() ? -1 : activeScenes[0]; }
-
-    StartupMenu& title() const { return *static_cast<StartupMenu*>(scenes[0]); }
 
     void clickTitleButton(Button& button) {
         button.onMouseAt(button.position.x, button.position.y, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS);
@@ -245,10 +212,6 @@ class Soak : public testing::Test {
             ASSERT_NO_FATAL_FAILURE(openTable());
     }
 
-    ScratchTree tree;
-    bool started = false;
-    unsigned int frameIndex = 0;
-    std::ostringstream titleStream;
     int gamesPlayed = 0;
 };
 
@@ -288,7 +251,6 @@ TEST_F(Soak, HundredMazesTwentyGamesFiftyTablesThenACleanShutdown) {
 
     // Shutdown lets go of all of it; the leak check of the sanitizer build then tells that each
     // object was freed rather than forgotten.
-    shutdown();
-    started = false;
+    shutDown();
     EXPECT_EQ(stillHeld(), std::vector<std::string>{});
 }

@@ -2,6 +2,7 @@
 #include "gldriver.h"
 #include "sanitizer.h"
 #include "scratchtree.h"
+#include "silentsound.h"
 
 #include "app/deferredstartup.h"
 #include "app/globals.h"
@@ -47,7 +48,7 @@ long minorFaults() {
 bool startIn(ScratchTree& tree) {
     tree.enter();
     keepGLDriverLoaded();
-    setenv("VANTREL_AUDIO", "silent", 1);
+    SilentSound::choose();
     testing::internal::CaptureStdout();
     const bool started = init();
     testing::internal::GetCapturedStdout();

@@ -1,3 +1,4 @@
+#include "silentsound.h"
 #include "world_fixture.h"
 
 #include "app/globals.h"
@@ -173,16 +174,14 @@ TEST_F(TitleSceneTest, DrawsTheMazeThenBothButtons) {
 // test program ends.
 TEST_F(TitleSceneTest, SilencesTheThrustSound) {
     title().update(); // no sound bank yet
-    setenv("VANTREL_AUDIO", "silent", 1);
-    ASSERT_TRUE(YSE::System().init());
-    buildSoundBank();
+    SilentSound sound;
+    ASSERT_TRUE(sound.open(SilentSound::Bank::game));
     SoundBank[4].play();
     SoundBank[5].play();
     title().update();
     EXPECT_FALSE(SoundBank[4].isPlaying());
     EXPECT_TRUE(SoundBank[5].isPlaying());
-    destroySoundBank();
-    YSE::System().close();
+    sound.close();
     EXPECT_FALSE(YSE::System().leftThreadsBehind());
 }
 

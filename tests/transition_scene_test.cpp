@@ -1,9 +1,9 @@
+#include "silentsound.h"
 #include "world_fixture.h"
 
 #include "app/globals.h"
 #include "app/registry.h"
 #include "audio/soundbank.h"
-#include "audio/yse.h"
 #include "render/texture.h"
 #include "scenes/betweenplanets.h"
 #include "world/maze.h"
@@ -82,17 +82,15 @@ TEST_F(TransitionSceneTest, BuildsAShipWhenThereIsNone) {
 
 // The thrust of the last frames of play stops during the transition; the music does not.
 TEST_F(TransitionSceneTest, SilencesTheThrustSound) {
-    setenv("VANTREL_AUDIO", "silent", 1);
-    ASSERT_TRUE(YSE::System().init());
-    buildSoundBank();
+    SilentSound sound;
+    ASSERT_TRUE(sound.open(SilentSound::Bank::game));
     BetweenPlanets transition;
     SoundBank[4].play();
     SoundBank[9].play();
     transition.update();
     EXPECT_FALSE(SoundBank[4].isPlaying());
     EXPECT_TRUE(SoundBank[9].isPlaying());
-    destroySoundBank();
-    YSE::System().close();
+    sound.close();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "gameprocess.h"
 #include "gamewindow.h"
+#include "screentable.h"
 
 bool waitForScreen(const GameWindow& window, const std::string& path,
                    bool (*seen)(const Screenshot&), std::chrono::milliseconds timeout,
@@ -17,25 +18,17 @@ bool waitForScreen(const GameWindow& window, const std::string& path,
 }
 
 bool tableTitleShown(const Screenshot& s) {
-    auto green = [](glm::ivec3 c) { return c.g > 150 && c.r < 150 && c.b < 150; };
-    return s.count({0, 4}, {7, 0.65f}, green) > 100;
+    return ScreenTable::shared().shown("desktopTableTitle", s);
 }
 
 bool titleScreenShown(const Screenshot& s) {
-    return !tableTitleShown(s) && s.count({0, 0}, {20, 10}, isLit) > 2000;
+    return ScreenTable::shared().shown("desktopTitle", s);
 }
 
 bool gameOverScreenShown(const Screenshot& s) {
-    return tableTitleShown(s) && s.count({-5, 2.5f}, {5.2f, 0.4f}, isRed) > 50;
+    return ScreenTable::shared().shown("desktopGameOver", s);
 }
 
 int heartCount(const Screenshot& s) {
-    int hearts = 0;
-    for (float x : {7.0f, 8.0f, 9.0f}) {
-        glm::ivec2 p = s.toPixel(x, 4.5f);
-        if (!isRed(s.at(p.x, p.y)))
-            break;
-        hearts++;
-    }
-    return hearts;
+    return ScreenTable::shared().heartCount(s);
 }

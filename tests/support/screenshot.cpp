@@ -1,5 +1,7 @@
 #include "screenshot.h"
 
+#include "screentable.h"
+
 #include <stb_image.h>
 
 Screenshot::Screenshot(const std::string& path) {
@@ -26,7 +28,8 @@ glm::ivec2 Screenshot::toPixel(float guiX, float guiY) const {
                       static_cast<int>((5.0f - guiY) / 10.0f * height));
 }
 
-int Screenshot::count(glm::vec2 centre, glm::vec2 size, bool (*test)(glm::ivec3)) const {
+int Screenshot::count(glm::vec2 centre, glm::vec2 size,
+                      const std::function<bool(glm::ivec3)>& test) const {
     glm::ivec2 from = toPixel(centre.x - size.x / 2, centre.y + size.y / 2);
     glm::ivec2 to = toPixel(centre.x + size.x / 2, centre.y - size.y / 2);
     int n = 0;
@@ -36,8 +39,14 @@ int Screenshot::count(glm::vec2 centre, glm::vec2 size, bool (*test)(glm::ivec3)
     return n;
 }
 
-bool isLit(glm::ivec3 rgb) { return rgb.r + rgb.g + rgb.b > 150; }
+bool isLit(glm::ivec3 rgb) {
+    return ScreenTable::shared().matches("lit", rgb);
+}
 
-bool isRed(glm::ivec3 rgb) { return rgb.r > 150 && rgb.g < 100 && rgb.b < 100; }
+bool isRed(glm::ivec3 rgb) {
+    return ScreenTable::shared().matches("red", rgb);
+}
 
-bool isWhite(glm::ivec3 rgb) { return rgb.r > 200 && rgb.g > 200 && rgb.b > 200; }
+bool isWhite(glm::ivec3 rgb) {
+    return ScreenTable::shared().matches("white", rgb);
+}

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ class Screenshot {
     // The pixel under a point of the 20 x 10 unit box of guiCamera.
     glm::ivec2 toPixel(float guiX, float guiY) const;
     // How many pixels of the box (in guiCamera units) pass the test.
-    int count(glm::vec2 centre, glm::vec2 size, bool (*test)(glm::ivec3)) const;
+    int count(glm::vec2 centre, glm::vec2 size, const std::function<bool(glm::ivec3)>& test) const;
 
     int width = 0;
     int height = 0;
@@ -25,6 +26,7 @@ class Screenshot {
     std::vector<unsigned char> pixels;
 };
 
+// The colours of tests/support/screens.txt.
 bool isLit(glm::ivec3 rgb);
 bool isRed(glm::ivec3 rgb);
 bool isWhite(glm::ivec3 rgb);

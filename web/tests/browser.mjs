@@ -10,6 +10,16 @@ import { EventEmitter } from 'node:events';
 import { after, before } from 'node:test';
 import { engine, launch } from './engines.mjs';
 import { decodePng } from './png.mjs';
+import {
+  Picture,
+  gameOverShown,
+  heartCount,
+  rowInk,
+  tableShown,
+  titleShown,
+} from './screens.mjs';
+
+export * from './screens.mjs';
 
 export { engine, launch };
 
@@ -247,59 +257,6 @@ export async function clickAt(page, shot, guiX, guiY) {
   await page.mouse.click(x, y);
 }
 
-// An RGB picture of the canvas, kept with the PNG file it was read from and the canvas's place on
-// the page (CSS pixels), with the game's guiCamera units mapped onto its pixels.
-export class Picture {
-  constructor({ width, height, rgb, png, clip }) {
-    this.width = width;
-    this.height = height;
-    this.rgb = rgb;
-    this.png = png;
-    this.clip = clip ?? { x: 0, y: 0, width, height };
-  }
-
-  at(x, y) {
-    if (x < 0 || y < 0 || x >= this.width || y >= this.height) return [0, 0, 0];
-    const i = (y * this.width + x) * 3;
-    return [this.rgb[i], this.rgb[i + 1], this.rgb[i + 2]];
-  }
-
-  toPixel(guiX, guiY) {
-    return [
-      Math.trunc(((guiX + 10) / 20) * this.width),
-      Math.trunc(((5 - guiY) / 10) * this.height),
-    ];
-  }
-
-  // The point in the page's CSS pixels, where a click or a touch lands.
-  toPage(guiX, guiY) {
-    const { x, y, width, height } = this.clip;
-    return [x + ((guiX + 10) / 20) * width, y + ((5 - guiY) / 10) * height];
-  }
-
-  // How many pixels of the box (centre and size in guiCamera units) pass the test.
-  count([cx, cy], [w, h], test) {
-    const [x0, y0] = this.toPixel(cx - w / 2, cy + h / 2);
-    const [x1, y1] = this.toPixel(cx + w / 2, cy - h / 2);
-    let n = 0;
-    for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) if (test(this.at(x, y))) n++;
-    return n;
-  }
-
-  // Pixels in a box, as a share of the box's area.
-  share(centre, size, test) {
-    const [x0, y0] = this.toPixel(centre[0] - size[0] / 2, centre[1] + size[1] / 2);
-    const [x1, y1] = this.toPixel(centre[0] + size[0] / 2, centre[1] - size[1] / 2);
-    return this.count(centre, size, test) / Math.max(1, (x1 - x0) * (y1 - y0));
-  }
-}
-
-export const isLit = ([r, g, b]) => r + g + b > 150;
-export const isRed = ([r, g, b]) => r > 150 && g < 100 && b < 100;
-export const isWhite = ([r, g, b]) => r > 200 && g > 200 && b > 200;
-const isGreen = ([r, g, b]) => g > r + 40 && g > b + 40;
-const isBlue = ([r, g, b]) => b > r + 60 && b > g + 30;
-
 async function tap(page, key, ms) {
   await page.keyboard.down(key);
   await sleep(ms);
@@ -320,53 +277,6 @@ export async function flyIntoTheWalls(page, step = '4-game-over') {
     shot = await waitForScreen(page, step, changed, 60000);
   }
   return { over: shot, lives: lives.filter((n) => n > 0) };
-}
-
-// What the game's screens look like, as the desktop's end-to-end tests see them.
-
-// The green START button (4 x 1 units at the centre) and the blue HIGH SCORES button (6 x 0.8
-// units below it) fill the insides of their boxes.
-export function titleShown(s) {
-  return s.share([0, 0], [3.4, 0.6], isGreen) > 0.6 && s.share([0, -1], [5.2, 0.5], isBlue) > 0.6;
-}
-
-// The hearts at (7, 4.5), (8, 4.5) and (9, 4.5), one per life, counted from the left.
-export function heartCount(s) {
-  let hearts = 0;
-  for (const x of [7, 8, 9]) {
-    const [px, py] = s.toPixel(x, 4.5);
-    if (!isRed(s.at(px, py))) break;
-    hearts++;
-  }
-  return hearts;
-}
-
-const tableTitleShown = (s) => s.count([0, 4], [7, 0.65], ([r, g]) => g > 150 && r < 150) > 100;
-
-// The table's title and the new row in red on top.
-export function gameOverShown(s) {
-  return tableTitleShown(s) && s.count([-5, 2.5], [5.2, 0.4], isRed) > 50;
-}
-
-// The high-score table: its title and white rows in both columns.
-export function tableShown(s) {
-  return (
-    tableTitleShown(s) &&
-    s.count([-5, 2.5], [5.2, 0.4], isWhite) > 50 &&
-    s.count([5, -2.45], [5.2, 0.4], isWhite) > 50
-  );
-}
-
-// White pixels under each of the 13 glyphs of a left-column table row.
-export function rowInk(s, guiY) {
-  const ink = [];
-  for (let k = 1; k <= 13; k++) ink.push(s.count([-7.6 + 0.4 * k, guiY], [0.4, 0.4], isWhite));
-  return ink;
-}
-
-// Glyph by glyph, two rows show the same characters.
-export function sameRow(a, b) {
-  return a.every((ink, k) => Math.abs(ink - b[k]) <= 5 + Math.max(ink, b[k]) / 8);
 }
 
 // From the title: a game flown into the walls, to the game-over table with its new row, where
@@ -445,9 +355,6 @@ export async function showTableRows(page, step) {
   const rows = Array.from({ length: 10 }, (_, row) => rowInk(table, 2.5 - 0.55 * row));
   return { rows, first: rows[0], second: rows[1], last: rows[9] };
 }
-
-// Whether two shown tables differ in any row of their left column.
-export const tablesDiffer = (a, b) => a.rows.some((ink, row) => !sameRow(ink, b.rows[row]));
 
 // Where the game keeps a player's table under a home folder.
 export const tableName = '.local/share/vantrel/scores.txt';
