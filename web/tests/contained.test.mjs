@@ -74,7 +74,10 @@ function socketsUnderTmp(pids) {
     .split('\n')
     .map((line) => line.trim().split(/\s+/))
     .filter(([, , , , , , inode, path]) => inodes.has(inode) && path?.startsWith('/tmp/'))
-    .map(([, , , , , , , path]) => ({ path, inode: statSync(path, { throwIfNoEntry: false })?.ino }));
+    .map(([, , , , , , , path]) => ({
+      path,
+      inode: statSync(path, { throwIfNoEntry: false })?.ino,
+    }));
 }
 
 // What of a hung run is still there.
@@ -89,7 +92,7 @@ function leftOf(engine, { run, processes, sockets }) {
   ].map((what) => `${engine}: ${what}`);
 }
 
-test('a browser test killed at its timeout leaves nothing running and nothing in /tmp', async () => {
+test('a browser test killed at its timeout leaves nothing running or in /tmp', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'vantrel-hung-'));
   try {
     const contained = join(sourceDir, 'tests', 'contained-run');
@@ -135,7 +138,8 @@ test('a browser test killed at its timeout leaves nothing running and nothing in
     assert.ok(hungRuns.firefox.sockets.length > 0, 'no display socket seen for Firefox');
 
     assert.notEqual(await ended, 0);
-    for (const engine of engines) assert.match(said, new RegExp(`hung_${engine} \\.+\\*\\*\\*Timeout`));
+    for (const engine of engines)
+      assert.match(said, new RegExp(`hung_${engine} \\.+\\*\\*\\*Timeout`));
     const everyLeft = () => engines.flatMap((engine) => leftOf(engine, hungRuns[engine]));
     assert.deepEqual(await waitFor(everyLeft, (left) => left.length === 0, 30000), []);
   } finally {
