@@ -3,7 +3,6 @@
 
 #include "audio/audiodevice.h"
 #include "audio/mixcapture.h"
-#include "audio/soundengine.h"
 #include "audio/yse.h"
 #include "gameprocess.h"
 #include "scratchtree.h"
@@ -707,7 +706,7 @@ TEST_F(StartupTest, DeferredFilesAreDecodedLaterOrAtTheFirstPlay) {
     ASSERT_TRUE(waitUntil(
         [&] {
             YSE::System().update();
-            return !SoundEngine::instance().hasDeferredFiles();
+            return !capture.hasDeferredFiles();
         },
         10s))
         << "the deferred files were never handed over";

@@ -1,38 +1,37 @@
 #include "audio/implementationobject.h"
 
 #include "audio/decodedsound.h"
-#include "audio/soundengine.h"
+#include "audio/soundfiles.h"
+#include "audio/soundoutput.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace YSE::SOUND {
 
-implementationObject::implementationObject() {
-    SoundEngine::instance().attach(this);
-}
+implementationObject::implementationObject(SoundFiles& files, const SoundOutput& output)
+    : files(files), output(output) {}
 
 implementationObject::~implementationObject() {
     release();
-    SoundEngine::instance().detach(this);
 }
 
 void implementationObject::load(const char* fileName, bool loop, float volume) {
     release();
     looping = loop;
     setVolume(volume, 0);
-    if (!SoundEngine::instance().isRunning() || !fileName)
+    if (!output.isRunning() || !fileName)
         return;
-    if (SoundEngine::instance().isDeferred(fileName))
+    if (files.isDeferred(fileName))
         awaitedFile = fileName;
     else
-        takeSamples(SoundEngine::instance().takeDecoded(fileName));
+        takeSamples(files.takePrepared(fileName));
 }
 
 void implementationObject::takeAwaitedSamples() {
     if (awaitedFile.empty())
         return;
-    DecodedSound sound = SoundEngine::instance().takeDeferred(awaitedFile);
+    DecodedSound sound = files.takeDeferred(awaitedFile);
     awaitedFile.clear();
     takeSamples(std::move(sound));
 }
@@ -44,7 +43,7 @@ void implementationObject::takeSamples(DecodedSound&& sound) {
     rate = sound.rate;
     channels = sound.channels;
     format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    if (SoundEngine::instance().hasOutput() && !makeSource())
+    if (output.hasOutput() && !makeSource())
         release();
 }
 

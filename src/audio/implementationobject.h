@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class SoundFiles;
+class SoundOutput;
 struct DecodedSound;
 
 namespace YSE::SOUND {
@@ -13,10 +15,11 @@ namespace YSE::SOUND {
 // only note what the game asked for; the sound takes the last request at the engine's update, so
 // pausing and playing a sound within one frame never touches it, and OpenAL never restarts a
 // sound that is already playing. The sound keeps its own state and position as well, so that it
-// goes on while the engine has no output and sounds from the right place on a new one.
+// goes on while the engine has no output and sounds from the right place on a new one. The
+// engine makes it (SoundEngine::makeSound) from its files, for its output.
 class implementationObject {
   public:
-    implementationObject();
+    implementationObject(SoundFiles& files, const SoundOutput& output);
     ~implementationObject();
     implementationObject(const implementationObject&) = delete;
     implementationObject& operator=(const implementationObject&) = delete;
@@ -62,6 +65,8 @@ class implementationObject {
     void advanceFade(double seconds);
     void applyGain();
 
+    SoundFiles& files;
+    const SoundOutput& output;
     std::vector<short> samples;
     // The deferred file whose samples have not come yet.
     std::string awaitedFile;

@@ -1,5 +1,6 @@
 #include "audio/mixcapture.h"
 
+#include "audio/audiodevice.h"
 #include "audio/soundengine.h"
 
 MixCapture::MixCapture() {
@@ -24,4 +25,8 @@ void MixCapture::switchOutput() {
 
 std::vector<float> MixCapture::render(int frames) {
     return SoundEngine::instance().render(frames);
+}
+
+bool MixCapture::hasDeferredFiles() const {
+    return SoundEngine::instance().hasDeferredFiles();
 }

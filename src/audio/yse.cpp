@@ -53,10 +53,10 @@ system& System() {
 
 namespace SOUND {
 
-interfaceObject::interfaceObject() : impl(new implementationObject()) {}
+interfaceObject::interfaceObject() : impl(SoundEngine::instance().makeSound()) {}
 
 interfaceObject::~interfaceObject() {
-    delete impl;
+    SoundEngine::instance().destroySound(impl);
 }
 
 // Every sound goes to the one default channel, and the game's files are small enough to be
