@@ -92,7 +92,7 @@ bool saveScore(const ScoreEntry& record) {
     FileFault fault;
     std::error_code error;
     if (location.isPlayersOwn() && !fs::create_directories(path.parent_path(), error) && error)
-        fault = FileFault::of(path.parent_path(), error.value());
+        fault = FileFault::of(path.parent_path(), error);
     else
         fault = saveTo(location, record);
     if (!fault)

@@ -1,7 +1,5 @@
 #include "storage/filefault.h"
 
-#include <cerrno>
-
 namespace {
 
 class FileErrorCategory : public std::error_category {
@@ -26,12 +24,8 @@ std::error_code make_error_code(FileError error) {
     return {static_cast<int>(error), category};
 }
 
-FileFault FileFault::ofErrno(const std::filesystem::path& path) {
-    return of(path, errno);
-}
-
-FileFault FileFault::of(const std::filesystem::path& path, int error) {
-    return {path, std::error_code(error, std::system_category())};
+FileFault FileFault::of(const std::filesystem::path& path, std::error_code error) {
+    return {path, error};
 }
 
 std::string FileFault::cause(const std::filesystem::path& shown) const {

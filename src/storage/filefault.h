@@ -23,9 +23,8 @@ struct FileFault {
     // What was being done, where the step was not on the file the line is about.
     const char* doing = nullptr;
 
-    // The error number `errno` holds now, on `path`.
-    static FileFault ofErrno(const std::filesystem::path& path);
-    static FileFault of(const std::filesystem::path& path, int error);
+    // An error the platform layer or std::filesystem gave, in the category it gave it in.
+    static FileFault of(const std::filesystem::path& path, std::error_code error);
 
     explicit operator bool() const { return static_cast<bool>(error); }
     // The cause, as a line about `shown` tells it: a path is named where it is another file.

@@ -1,69 +1,63 @@
 #include "storage/fileupdate.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
+static bool isMissing(std::error_code error) {
+    return error == std::errc::no_such_file_or_directory;
+}
+
 // At most one byte past the limit, so that a longer file shows as one; nothing else is read.
-static int readLimited(int fd, std::string& text, size_t limit) {
+static std::error_code readLimited(FileHandle file, std::string& text, size_t limit) {
     text.assign(limit + 1, '\0');
     size_t got = 0;
     while (got < text.size()) {
-        ssize_t n = pread(fd, &text[got], text.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
+        size_t n = 0;
+        if (std::error_code error = Files::readAt(file, got, &text[got], text.size() - got, n))
+            return error;
         if (n == 0)
             break;
-        got += static_cast<size_t>(n);
+        got += n;
     }
     text.resize(got);
-    return 0;
+    return {};
 }
 
-static bool writeAllAt(int fd, const std::string& contents) {
+static std::error_code writeAllAt(FileHandle file, const std::string& contents) {
     size_t written = 0;
     while (written < contents.size()) {
-        ssize_t n = pwrite(fd, contents.data() + written, contents.size() - written,
-                           static_cast<off_t>(written));
-        if (n < 0 && errno == EINTR)
-            continue;
+        size_t n = 0;
+        if (std::error_code error = Files::writeAt(file, written, contents.data() + written,
+                                                   contents.size() - written, n))
+            return error;
         if (n == 0)
-            errno = EIO;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
+            return std::make_error_code(std::errc::io_error);
+        written += n;
     }
-    return true;
+    return {};
 }
 
 // Describes the open file in `status`; only a regular file will do.
 static FileFault describeRegular(const FileDescriptor& fd, const fs::path& path,
-                                 struct stat& status) {
-    if (fstat(fd.get(), &status) != 0)
-        return FileFault::ofErrno(path);
-    if (!S_ISREG(status.st_mode))
+                                 FileStatus& status) {
+    if (std::error_code error = Files::describe(fd.get(), status))
+        return FileFault::of(path, error);
+    if (!status.regular)
         return {path, FileError::notRegular};
     return {};
 }
 
 FileFault FileUpdate::readUnlocked(const fs::path& path, std::string& text, size_t limit) {
     text.clear();
-    // Opened without blocking: a pipe would hold the open until a writer came.
-    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.isOpen())
-        return errno == ENOENT ? FileFault{} : FileFault::ofErrno(path);
-    struct stat status {};
+    FileHandle opened = FileHandle::none;
+    if (std::error_code error = Files::openToRead(path, opened))
+        return isMissing(error) ? FileFault{} : FileFault::of(path, error);
+    FileDescriptor fd(opened);
+    FileStatus status;
     if (FileFault fault = describeRegular(fd, path, status))
         return fault;
-    if (int error = readLimited(fd.get(), text, limit)) {
+    if (std::error_code error = readLimited(fd.get(), text, limit)) {
         text.clear();
         return FileFault::of(path, error);
     }
@@ -71,55 +65,52 @@ FileFault FileUpdate::readUnlocked(const fs::path& path, std::string& text, size
 }
 
 // The file a path names once its symbolic links are followed, so that a link stays a link and
-// its target gets the text. A link that points nowhere names the file to create. Returns 0 or
-// ELOOP for a loop or a chain too long to be one.
-static int linkTarget(const fs::path& path, fs::path& target) {
+// its target gets the text. A link that points nowhere names the file to create. Returns the
+// error, also for a loop or a chain too long to be one.
+static std::error_code linkTarget(const fs::path& path, fs::path& target) {
     target = path;
     for (int hops = 0; hops < 40; hops++) {
         std::error_code error;
         if (!fs::is_symlink(target, error))
-            return 0; // also where it cannot be told: the open says why
+            return {}; // also where it cannot be told: the open says why
         fs::path next = fs::read_symlink(target, error);
         if (error)
-            return error.value();
+            return error;
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    return ELOOP;
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
 // An update takes milliseconds; a game stopped while it holds the lock must not hang the others.
 constexpr std::chrono::seconds lockWait{5};
 
-static FileFault lockExclusive(const FileDescriptor& fd, const fs::path& path) {
+static FileFault lockWithin(const FileDescriptor& fd, const fs::path& path) {
     const auto giveUp = std::chrono::steady_clock::now() + lockWait;
-    while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return FileFault::ofErrno(path);
-        if (std::chrono::steady_clock::now() > giveUp)
-            return {path, FileError::lockedByAnother};
-        usleep(1000);
-    }
-    return {};
+    const std::error_code error = Files::lockExclusive(fd.get(), giveUp);
+    if (error == std::errc::timed_out)
+        return {path, FileError::lockedByAnother};
+    return error ? FileFault::of(path, error) : FileFault{};
 }
 
-static bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// Opens `path` for update into `fd`; a link in its place is refused.
+static std::error_code openForUpdate(const fs::path& path, bool create, FileDescriptor& fd) {
+    FileHandle opened = FileHandle::none;
+    std::error_code error = Files::openToUpdate(path, create, opened);
+    fd = FileDescriptor(opened);
+    return error;
 }
-
-constexpr int openForUpdate = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // Opens `path` for update, made where missing, into `fd` and locks it; it must be a regular file.
-static FileFault openLocked(const fs::path& path, FileDescriptor& fd, struct stat& status) {
-    fd = FileDescriptor(open(path.c_str(), openForUpdate | O_CREAT, 0666));
-    if (!fd.isOpen())
-        return FileFault::ofErrno(path);
+static FileFault openLocked(const fs::path& path, FileDescriptor& fd, FileStatus& status) {
+    if (std::error_code error = openForUpdate(path, true, fd))
+        return FileFault::of(path, error);
     if (FileFault fault = describeRegular(fd, path, status))
         return fault;
-    return lockExclusive(fd, path);
+    return lockWithin(fd, path);
 }
 
 FileFault FileUpdate::begin(const fs::path& path, Lock how) {
-    if (int error = linkTarget(path, file))
+    if (std::error_code error = linkTarget(path, file))
         return FileFault::of(path, error);
     FileFault fault = how == Lock::onTheFile ? lockTheFile() : lockBeside();
     if (!fault)
@@ -134,9 +125,9 @@ FileFault FileUpdate::lockTheFile() {
         FileDescriptor fd;
         if (FileFault fault = openLocked(file, fd, status))
             return fault;
-        struct stat named {};
-        if (fstat(fd.get(), &status) == 0 && lstat(file.c_str(), &named) == 0 &&
-            sameFile(status, named)) {
+        FileIdentity named;
+        if (!Files::describe(fd.get(), status) && !Files::identityOfName(file, named) &&
+            status.identity == named) {
             opened = std::move(fd); // the lock goes with it
             return {};
         }
@@ -149,9 +140,9 @@ FileFault FileUpdate::lockBeside() {
     const fs::path lockPath = file.string() + ".lock";
     if (FileFault fault = openLocked(lockPath, lock, status))
         return fault;
-    FileDescriptor fd(open(file.c_str(), openForUpdate));
-    if (!fd.isOpen())
-        return errno == ENOENT ? FileFault{} : FileFault::ofErrno(file);
+    FileDescriptor fd;
+    if (std::error_code error = openForUpdate(file, false, fd))
+        return isMissing(error) ? FileFault{} : FileFault::of(file, error);
     if (FileFault fault = describeRegular(fd, file, status))
         return fault;
     opened = std::move(fd);
@@ -162,7 +153,7 @@ FileFault FileUpdate::lockBeside() {
 // to an update that was killed: none that runs can own it.
 void FileUpdate::removeLeftovers() const {
     const std::string prefix = file.filename().string() + ".tmp.";
-    const size_t nameLength = prefix.size() + 6; // the six characters mkostemp fills in
+    const size_t nameLength = prefix.size() + Files::uniqueTailLength;
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -170,7 +161,7 @@ void FileUpdate::removeLeftovers() const {
         const std::string name = entry->path().filename().string();
         if (name.size() == nameLength && name.compare(0, prefix.size(), prefix) == 0 &&
             entry->symlink_status(error).type() == fs::file_type::regular)
-            unlink(entry->path().c_str());
+            fs::remove(entry->path(), error);
         error.clear();
     }
 }
@@ -179,7 +170,7 @@ FileFault FileUpdate::read(std::string& text, size_t limit) const {
     text.clear();
     if (!opened.isOpen())
         return {};
-    if (int error = readLimited(opened.get(), text, limit)) {
+    if (std::error_code error = readLimited(opened.get(), text, limit)) {
         text.clear();
         return FileFault::of(file, error);
     }
@@ -187,66 +178,75 @@ FileFault FileUpdate::read(std::string& text, size_t limit) const {
 }
 
 // A file of its own beside `target`, named after it with a suffix no other update picks, with
-// the given mode and, where `owner` is given, its owner. Returns 0 or the error.
-static int makeTemporary(const fs::path& target, mode_t mode, const struct stat* owner,
-                         std::string& name, FileDescriptor& fd) {
-    name = target.string() + ".tmp.XXXXXX";
-    fd = FileDescriptor(mkostemp(&name[0], O_CLOEXEC));
-    if (!fd.isOpen())
-        return errno;
-    if ((owner && fchown(fd.get(), owner->st_uid, owner->st_gid) != 0) ||
-        fchmod(fd.get(), mode) != 0) {
-        int error = errno;
-        fd.close();
-        unlink(name.c_str());
+// the given mode and, where `owner` is given, its owner. Returns the error, if any.
+static std::error_code makeTemporary(const fs::path& target, FileMode mode, const FileOwner* owner,
+                                     std::string& name, FileDescriptor& fd) {
+    FileHandle made = FileHandle::none;
+    std::error_code error = Files::makeUniqueFile(target.string() + ".tmp.", made, name);
+    fd = FileDescriptor(made);
+    if (error)
         return error;
+    if (owner)
+        error = Files::setOwner(fd.get(), *owner);
+    if (!error)
+        error = Files::setMode(fd.get(), mode);
+    if (error) {
+        fd.close();
+        std::error_code ignored;
+        fs::remove(name, ignored);
     }
-    return 0;
-}
-
-// Writes the whole file under its temporary name, flushes it and only then swaps it in, so an
-// interrupted or failed write never leaves a cut file behind. Returns 0 or the error of the
-// first step that failed, with the temporary file gone.
-static int replaceWithTemporary(FileDescriptor fd, const std::string& temporary,
-                                const fs::path& target, const std::string& contents) {
-    int error = 0;
-    if (!writeAllAt(fd.get(), contents) || fsync(fd.get()) != 0)
-        error = errno;
-    if (int closing = fd.close(); closing != 0 && error == 0)
-        error = closing;
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        unlink(temporary.c_str());
     return error;
 }
 
-static int writeInPlace(int fd, const std::string& contents, const std::string& endMark,
-                        size_t oldSize) {
+// Writes the whole file under its temporary name, flushes it and only then swaps it in, so an
+// interrupted or failed write never leaves a cut file behind. Returns the error of the first
+// step that failed, with the temporary file gone.
+static std::error_code replaceWithTemporary(FileDescriptor fd, const std::string& temporary,
+                                            const fs::path& target, const std::string& contents) {
+    std::error_code error = writeAllAt(fd.get(), contents);
+    if (!error)
+        error = Files::flushDurably(fd.get());
+    if (std::error_code closing = fd.close(); closing && !error)
+        error = closing;
+    if (!error)
+        error = Files::replaceAtomically(temporary, target);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    }
+    return error;
+}
+
+static std::error_code writeInPlace(FileHandle file, const std::string& contents,
+                                    const std::string& endMark, uint64_t oldSize) {
     const std::string bytes = oldSize > contents.size() ? contents + endMark : contents;
-    if (!writeAllAt(fd, bytes) || fsync(fd) != 0)
-        return errno;
-    if (ftruncate(fd, static_cast<off_t>(contents.size())) != 0 || fsync(fd) != 0)
-        return errno;
-    return 0;
+    std::error_code error = writeAllAt(file, bytes);
+    if (!error)
+        error = Files::flushDurably(file);
+    if (!error)
+        error = Files::cutTo(file, contents.size());
+    if (!error)
+        error = Files::flushDurably(file);
+    return error;
 }
 
 FileFault FileUpdate::replace(const std::string& contents, const std::string& endMark) {
     std::string temporary;
     FileDescriptor fd;
-    int error = makeTemporary(file, mode(), opened.isOpen() ? &status : nullptr, temporary, fd);
-    if (error == 0)
+    std::error_code error =
+        makeTemporary(file, mode(), opened.isOpen() ? &status.owner : nullptr, temporary, fd);
+    if (!error)
         error = replaceWithTemporary(std::move(fd), temporary, file, contents);
     else if (opened.isOpen())
-        error = writeInPlace(opened.get(), contents, endMark, static_cast<size_t>(status.st_size));
-    return error == 0 ? FileFault{} : FileFault::of(file, error);
+        error = writeInPlace(opened.get(), contents, endMark, status.size);
+    return error ? FileFault::of(file, error) : FileFault{};
 }
 
-FileFault FileUpdate::writeNew(const fs::path& path, mode_t mode, const std::string& text) {
+FileFault FileUpdate::writeNew(const fs::path& path, FileMode mode, const std::string& text) {
     std::string temporary;
     FileDescriptor fd;
-    int error = makeTemporary(path, mode, nullptr, temporary, fd);
-    if (error == 0)
+    std::error_code error = makeTemporary(path, mode, nullptr, temporary, fd);
+    if (!error)
         error = replaceWithTemporary(std::move(fd), temporary, path, text);
-    return error == 0 ? FileFault{} : FileFault::of(path, error);
+    return error ? FileFault::of(path, error) : FileFault{};
 }

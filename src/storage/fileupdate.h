@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/files.h"
 #include "storage/filedescriptor.h"
 #include "storage/filefault.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
-
-#include <sys/stat.h>
 
 // One locked, atomic update of a file. Every update of a file takes the same lock, reads the
 // file as it is under it and puts the new text in whole: written to a file of its own beside
@@ -32,7 +31,7 @@ class FileUpdate {
     // The file the path names once its links are followed.
     const std::filesystem::path& target() const { return file; }
     // The mode the file has, or the one a new file gets.
-    mode_t mode() const { return status.st_mode & 07777; }
+    FileMode mode() const { return status.mode; }
     // The file's text as it is now, at most `limit` bytes; a missing file reads as empty.
     FileFault read(std::string& text, size_t limit) const;
     // Puts `contents` in place of the file. Where no file can be made beside it, the contents
@@ -46,7 +45,7 @@ class FileUpdate {
                                   size_t limit);
     // Writes `text` as a new file with the given mode, renamed over whatever `path` names, so
     // that a link planted under its name is replaced, not followed.
-    static FileFault writeNew(const std::filesystem::path& path, mode_t mode,
+    static FileFault writeNew(const std::filesystem::path& path, FileMode mode,
                               const std::string& text);
 
   private:
@@ -57,5 +56,5 @@ class FileUpdate {
     std::filesystem::path file;
     FileDescriptor lock;
     FileDescriptor opened; // the file, where it exists
-    struct stat status {};
+    FileStatus status;
 };

@@ -1,25 +1,20 @@
 #include "storage/scorelocation.h"
 
+#include "platform/files.h"
 #include "platform/paths.h"
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 const char* const scoreFilePath = "../assets/scores.txt";
 
-static bool writable(const fs::path& path) {
-    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
 // The shared table serves wherever it or its folder can be written. A missing folder leaves it
 // in charge too, so that the save reports what is wrong with the game's own files.
 static bool sharedTableServes() {
     const fs::path shared = scoreFilePath;
-    return writable(shared) || writable(shared.parent_path()) || errno == ENOENT;
+    if (!Files::checkWritable(shared))
+        return true;
+    const std::error_code folder = Files::checkWritable(shared.parent_path());
+    return !folder || folder == std::errc::no_such_file_or_directory;
 }
 
 // An empty table is one no save has finished: a game never writes one.

@@ -1,14 +1,14 @@
 #include "audio/deviceopener.h"
 
 #include "app/guardedthread.h"
-#include "platform/posix/pulseserver.h"
+#include "platform/soundserver.h"
 
 #include <utility>
 
 DeviceOpener::Attempt DeviceOpener::openDefault() {
-    const bool waitForServer = PulseServer::expected();
+    const bool waitForServer = SoundServer::expected();
     return [waitForServer](AudioDevice& opened, const std::atomic<bool>& stopping) {
-        if (waitForServer && !PulseServer::answers(stopping))
+        if (waitForServer && !SoundServer::answers(stopping))
             return false;
         return opened.openDefault();
     };

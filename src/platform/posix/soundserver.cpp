@@ -1,4 +1,4 @@
-#include "platform/posix/pulseserver.h"
+#include "platform/soundserver.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -92,7 +92,7 @@ class ClientLibrary {
 
 } // namespace
 
-bool PulseServer::expected() {
+bool SoundServer::expected() {
     if (std::getenv("PULSE_SERVER"))
         return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -101,7 +101,7 @@ bool PulseServer::expected() {
            std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", error);
 }
 
-bool PulseServer::answers(const std::atomic<bool>& stopping) {
+bool SoundServer::answers(const std::atomic<bool>& stopping) {
     ClientLibrary library;
     return !library.isLoaded() || library.connects(stopping);
 }
