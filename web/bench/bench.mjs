@@ -18,7 +18,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
-import { serveSite, withScripts } from '../harness/server.mjs';
+import { serveSite, setupScript, withScripts } from '../harness/server.mjs';
 import { engine, launch } from '../harness/session.mjs';
 
 const WIDTH = 1280;
@@ -238,8 +238,9 @@ async function glLoad(page) {
 
 const gzipped = (name) => gzipSync(readFileSync(join(site, name)), { level: 9 }).length;
 
+// The bench's own script, served before the page's, is none of the player's bytes.
 function firstFrameBytesRow(names) {
-  const unique = [...new Set(names)].sort();
+  const unique = [...new Set(names)].filter((name) => `/${name}` !== setupScript).sort();
   const packed = unique.reduce((sum, name) => sum + gzipped(name), 0);
   return ['first frame: bytes before it (gzip -9)', `${(packed / 1e6).toFixed(2)} MB`,
     unique.join(' '), `goal < 1.5 MB: ${verdict(packed < GOAL_FIRST_FRAME_BYTES)}`];

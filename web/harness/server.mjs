@@ -57,7 +57,7 @@ export function withScripts(url, scripts) {
 }
 
 // The scripts' file, at an address of its own that carries them.
-const setupScript = '/test-setup.js';
+export const setupScript = '/test-setup.js';
 
 function pageWithScripts(page, address) {
   if (!address.searchParams.get('setup')) return page;
