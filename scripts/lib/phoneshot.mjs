@@ -3,15 +3,10 @@
 // controls once they show in play. Writes the PNG named on the command line.
 import { writeFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
-import {
-  freshProfile,
-  heartCount,
-  launch,
-  screenshot,
-  serveSite,
-  titleShown,
-} from '../../web/tests/browser.mjs';
-import { allShown, openPhone, phones, tapAt } from '../../web/tests/phone.mjs';
+import { allShown, openPhone, phones, tapAt } from '../../web/harness/phone.mjs';
+import { heartCount, titleShown } from '../../web/harness/screens.mjs';
+import { serveSite } from '../../web/harness/server.mjs';
+import { freshProfile, launch, screenshot } from '../../web/harness/session.mjs';
 
 async function waitForScreen(page, seen, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;

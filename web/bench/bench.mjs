@@ -7,7 +7,7 @@
 // web/bench/frametimes.c).
 //
 // Usage: [VANTREL_BROWSER=chromium|firefox|webkit] node web/bench/bench.mjs [--desktop-title FILE --desktop-play FILE]
-// The engines are launched as the tests launch them (web/tests/engines.mjs).
+// The engines are launched as the tests launch them (web/harness/session.mjs).
 // Everything is measured from outside the game: requestAnimationFrame is wrapped by a script the
 // test server puts before the page's own, and the first frame is the one that first sets the
 // window title to its frame rate.
@@ -18,8 +18,8 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
-import { serveSite, withScripts } from '../tests/browser.mjs';
-import { engine, launch } from '../tests/engines.mjs';
+import { serveSite, setupScript, withScripts } from '../harness/server.mjs';
+import { engine, launch } from '../harness/session.mjs';
 
 const WIDTH = 1280;
 const HEIGHT = 720;
@@ -238,8 +238,9 @@ async function glLoad(page) {
 
 const gzipped = (name) => gzipSync(readFileSync(join(site, name)), { level: 9 }).length;
 
+// The bench's own script, served before the page's, is none of the player's bytes.
 function firstFrameBytesRow(names) {
-  const unique = [...new Set(names)].sort();
+  const unique = [...new Set(names)].filter((name) => `/${name}` !== setupScript).sort();
   const packed = unique.reduce((sum, name) => sum + gzipped(name), 0);
   return ['first frame: bytes before it (gzip -9)', `${(packed / 1e6).toFixed(2)} MB`,
     unique.join(' '), `goal < 1.5 MB: ${verdict(packed < GOAL_FIRST_FRAME_BYTES)}`];

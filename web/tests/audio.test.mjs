@@ -2,7 +2,9 @@
 // the next click or key brings it back, however many times it happens.
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { browserSession, clickAt, openGame, screenshot, titleShown, waitFor } from './browser.mjs';
+import { titleShown } from '../harness/screens.mjs';
+import { clickAt, openGame, screenshot, waitFor } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 // Runs in the page before its scripts: keeps every audio context the page makes.
 function keepAudioContexts() {

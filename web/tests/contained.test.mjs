@@ -17,7 +17,8 @@ import {
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { sourceDir, waitFor } from './browser.mjs';
+import { sourceDir } from '../harness/server.mjs';
+import { waitFor } from '../harness/session.mjs';
 
 const timeoutSeconds = 30;
 // What each engine's test has running when it hangs, at the least.

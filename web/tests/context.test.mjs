@@ -3,21 +3,17 @@
 // shows the screen it was on and goes on, on the title and in the middle of a game.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { flyIntoTheWalls } from '../harness/game.mjs';
 import {
-  browserSession,
-  clickAt,
-  faults,
-  flyIntoTheWalls,
   gameOverShown,
   heartCount,
   isLit,
   isWhite,
-  openGame,
   tableShown,
   titleShown,
-  waitFor,
-  waitForScreen,
-} from './browser.mjs';
+} from '../harness/screens.mjs';
+import { clickAt, faults, openGame, waitFor, waitForScreen } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 const session = browserSession();
 

@@ -3,15 +3,9 @@
 // until P.
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import {
-  browserSession,
-  clickAt,
-  heartCount,
-  openGame,
-  screenshot,
-  titleShown,
-  waitForScreen,
-} from './browser.mjs';
+import { heartCount, titleShown } from '../harness/screens.mjs';
+import { clickAt, openGame, screenshot, waitForScreen } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 const session = browserSession();
 

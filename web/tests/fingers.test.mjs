@@ -3,18 +3,9 @@
 // double taps and a pinch.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import {
-  browserSession,
-  faults,
-  heartCount,
-  screenshot,
-  soundSeconds,
-  titleShown,
-  waitForScreen,
-} from './browser.mjs';
+import { soundSeconds } from '../harness/game.mjs';
 import {
   allShown,
-  assertPageStill,
   controlsOf,
   controlStates,
   isShipColour,
@@ -22,7 +13,10 @@ import {
   openPhone,
   phones,
   tapAt,
-} from './phone.mjs';
+} from '../harness/phone.mjs';
+import { heartCount, titleShown } from '../harness/screens.mjs';
+import { faults, screenshot, waitForScreen } from '../harness/session.mjs';
+import { assertPageStill, browserSession } from './browser.mjs';
 
 const thrustSound = soundSeconds('thrust.wav');
 

@@ -2,21 +2,17 @@
 // after a reload and after the browser was closed and opened on the same profile.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { flyIntoTheWalls } from '../harness/game.mjs';
 import {
-  browserSession,
-  clickAt,
-  engine,
-  faults,
-  flyIntoTheWalls,
   gameOverShown,
   heartCount,
-  openGame,
   rowInk,
   sameRow,
   tableShown,
   titleShown,
-  waitForScreen,
-} from './browser.mjs';
+} from '../harness/screens.mjs';
+import { clickAt, engine, faults, openGame, waitForScreen } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 // The table from the HIGH SCORES button of the title, with its top row and a default row below.
 async function showTable(page, step) {

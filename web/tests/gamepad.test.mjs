@@ -5,18 +5,15 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  browserSession,
-  faults,
   gameOverShown,
   heartCount,
-  openGame,
   rowInk,
   sameRow,
-  screenshot,
   tableShown,
   titleShown,
-  waitForScreen,
-} from './browser.mjs';
+} from '../harness/screens.mjs';
+import { faults, openGame, screenshot, waitForScreen } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 // Standard mapping.
 const A = 0, B = 1, X = 2, start = 9, up = 12, down = 13;

@@ -3,15 +3,9 @@
 // runs, and its buttons take a press where they are drawn.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import {
-  browserSession,
-  clickAt,
-  heartCount,
-  openGame,
-  titleShown,
-  waitFor,
-  waitForScreen,
-} from './browser.mjs';
+import { heartCount, titleShown } from '../harness/screens.mjs';
+import { clickAt, openGame, waitFor, waitForScreen } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 const session = browserSession();
 

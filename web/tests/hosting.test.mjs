@@ -4,18 +4,17 @@
 // service worker with nothing refused.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { heartCount, titleShown } from '../harness/screens.mjs';
+import { serveSite } from '../harness/server.mjs';
 import {
   clickAt,
   faults,
   freshProfile,
-  heartCount,
   launch,
   openGame,
-  serveSite,
-  titleShown,
   waitFor,
   waitForScreen,
-} from './browser.mjs';
+} from '../harness/session.mjs';
 
 const hostHeaders = {
   'Content-Security-Policy':

@@ -2,7 +2,7 @@
 // server that engine gets, writes the run contained-run gave it (VANTREL_TEST_RUN) to the file
 // VANTREL_HUNG_READY names, then waits for ever. contained.test.mjs has it ended at a timeout.
 import { writeFileSync } from 'node:fs';
-import { freshProfile, launch } from './browser.mjs';
+import { freshProfile, launch } from '../harness/session.mjs';
 
 const browser = await launch(freshProfile().dir);
 await browser.newPage();

@@ -2,7 +2,8 @@
 // game's fullscreen, never the browser's own as well.
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { browserSession, openGame } from './browser.mjs';
+import { openGame } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 const session = browserSession();
 

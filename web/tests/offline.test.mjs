@@ -8,18 +8,17 @@ import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { decodePng } from './png.mjs';
+import { decodePng } from '../harness/png.mjs';
+import { titleShown } from '../harness/screens.mjs';
+import { serveSite, siteDir } from '../harness/server.mjs';
 import {
   freshProfile,
   launch,
   openGame,
-  serveSite,
-  siteDir,
-  titleShown,
   waitFor,
   waitForFrames,
   waitForScreen,
-} from './browser.mjs';
+} from '../harness/session.mjs';
 
 let copy, site, profile, browser, page, messages;
 

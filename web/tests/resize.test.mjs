@@ -2,7 +2,9 @@
 // size.
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import { browserSession, openGame, titleShown, waitForScreen } from './browser.mjs';
+import { titleShown } from '../harness/screens.mjs';
+import { openGame, waitForScreen } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 const session = browserSession();
 

@@ -5,16 +5,10 @@
 // only at the page's first click or key, as a player's browser would make it.
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
-import {
-  browserSession,
-  engine,
-  clickAt,
-  openGame,
-  screenshot,
-  soundSeconds,
-  titleShown,
-  waitFor,
-} from './browser.mjs';
+import { soundSeconds } from '../harness/game.mjs';
+import { titleShown } from '../harness/screens.mjs';
+import { clickAt, engine, openGame, screenshot, waitFor } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 const titleTrack = soundSeconds('startup.wav');
 const playTrack = soundSeconds('gameplay.wav');

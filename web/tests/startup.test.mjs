@@ -5,19 +5,17 @@ import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { heartCount, titleShown } from '../harness/screens.mjs';
+import { serveSite, siteDir } from '../harness/server.mjs';
 import {
   clickAt,
   faults,
   freshProfile,
-  heartCount,
   launch,
   openGame,
-  serveSite,
-  siteDir,
-  titleShown,
   waitFor,
   waitForScreen,
-} from './browser.mjs';
+} from '../harness/session.mjs';
 
 // The page's message boxes: whether each is shown and what it says.
 function messagesShown(page) {

@@ -2,18 +2,10 @@
 // closed or reloaded the moment a name is entered.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import {
-  browserSession,
-  faults,
-  openGame,
-  playToNaming,
-  sameRow,
-  showTableRows,
-  storedTable,
-  tablesDiffer,
-  waitFor,
-  waitForFrames,
-} from './browser.mjs';
+import { playToNaming, showTableRows, storedTable } from '../harness/game.mjs';
+import { sameRow, tablesDiffer } from '../harness/screens.mjs';
+import { faults, openGame, waitFor, waitForFrames } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 // Names whose glyphs differ in ink from each other and from the default AAA, as the rows are
 // told apart by the ink under each glyph.

@@ -4,17 +4,10 @@
 // aside in stored.bad, said once, and what follows them is still taken in.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import {
-  browserSession,
-  faults,
-  openGame,
-  sameRow,
-  showTableRows,
-  storedFiles,
-  tableName,
-  waitFor,
-  waitForFrames,
-} from './browser.mjs';
+import { showTableRows, storedFiles, tableName } from '../harness/game.mjs';
+import { sameRow } from '../harness/screens.mjs';
+import { faults, openGame, waitFor, waitForFrames } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
 
 describe('stored entries that are not a file', { timeout: 300000 }, () => {
   const session = browserSession();

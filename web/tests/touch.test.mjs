@@ -5,28 +5,25 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import {
-  browserSession,
-  faults,
-  gameOverShown,
-  heartCount,
-  rowInk,
-  sameRow,
-  screenshot,
-  soundSeconds,
-  tableShown,
-  titleShown,
-  waitForScreen,
-} from './browser.mjs';
+import { soundSeconds } from '../harness/game.mjs';
 import {
   allShown,
-  assertPageStill,
   controlsOf,
   controlStates,
   openPhone,
   phones,
   tapAt,
-} from './phone.mjs';
+} from '../harness/phone.mjs';
+import {
+  gameOverShown,
+  heartCount,
+  rowInk,
+  sameRow,
+  tableShown,
+  titleShown,
+} from '../harness/screens.mjs';
+import { faults, screenshot, waitForScreen } from '../harness/session.mjs';
+import { assertPageStill, browserSession } from './browser.mjs';
 
 const titleTrack = soundSeconds('startup.wav');
 

@@ -1,7 +1,6 @@
-// The game on a phone's screen, as the touch tests see it: the phones' viewports, what the page
-// is watched for, and the on-screen controls where the game draws them.
-import assert from 'node:assert/strict';
-import { openGame } from './browser.mjs';
+// The game on a phone's screen, as the touch tests and the screenshots see it: the phones'
+// viewports, what the page is watched for, and the on-screen controls where the game draws them.
+import { openGame } from './session.mjs';
 
 export const phones = {
   portrait: { width: 412, height: 915 },
@@ -123,7 +122,7 @@ export async function tapAt(page, shot, guiX, guiY) {
 
 // Where the page was moved or zoomed, and what it let the browser do with touches: a band
 // beside the picture is kept still by the page's touch-action, the picture by the game.
-const scrollAndZoom = (page) =>
+export const pageMovement = (page) =>
   page.evaluate(() => {
     const style = getComputedStyle(document.body);
     return {
@@ -139,14 +138,3 @@ const scrollAndZoom = (page) =>
       ],
     };
   });
-
-// The page never scrolled or zoomed, and let the browser act on no touch of the picture.
-export async function assertPageStill(page) {
-  assert.deepEqual(await scrollAndZoom(page), {
-    scroll: [0, 0],
-    scale: 1,
-    moved: [],
-    letThrough: [],
-    page: ['none', 'none', 'none'],
-  });
-}

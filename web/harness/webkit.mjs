@@ -1,13 +1,13 @@
 // WebKit (Debian's WebKitGTK MiniBrowser) through its WebDriver, WebKitWebDriver, with the part
 // of puppeteer's Page the tests use. WebDriver Classic has no scripts before a page's own, no
-// console and no touch screen: those come from the page as served (see browser.mjs), and touches
+// console and no touch screen: those come from the page as served (see server.mjs), and touches
 // are TouchEvents dispatched from a script, which the game takes like a screen's.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { Builder, Key, Origin } from 'selenium-webdriver';
 import { decodePng, encodePng } from './png.mjs';
-import { startDisplay } from './servers.mjs';
+import { startDisplay } from './engineservers.mjs';
 
 const keys = {
   ArrowLeft: Key.ARROW_LEFT,
