@@ -423,8 +423,16 @@ class DesktopTransition : public WholeGame {
         fs::path dir = fs::current_path() / "e2e-screens";
         fs::create_directories(dir);
         const std::string path = (dir / ("desktop-" + step + ".png")).string();
-        ASSERT_TRUE(gameWindow.screenshot(path));
-        EXPECT_EQ(heartCount(Screenshot(path)), 3);
+        // A window just given back may show its new frames a little later on a loaded machine.
+        int hearts = 0;
+        waitUntil(
+            [&] {
+                frames(5);
+                hearts = gameWindow.screenshot(path) ? heartCount(Screenshot(path)) : -1;
+                return hearts == 3;
+            },
+            10s);
+        EXPECT_EQ(hearts, 3);
     }
 
     Desktop desktop{1366, 768};
