@@ -8,7 +8,8 @@ import { freshProfile, launch } from '../harness/session.mjs';
 
 // For a test file: the site served, a fresh profile and a browser on it for its tests, all
 // removed after them. restart() closes the browser and opens another on the same profile.
-export function browserSession() {
+// `siteOptions` go to serveSite, such as the headers a host sends.
+export function browserSession(siteOptions) {
   const session = {
     async restart() {
       await session.browser.close();
@@ -16,7 +17,7 @@ export function browserSession() {
     },
   };
   before(async () => {
-    session.site = await serveSite();
+    session.site = await serveSite(undefined, siteOptions);
     session.profile = freshProfile();
     session.browser = await launch(session.profile.dir);
   });

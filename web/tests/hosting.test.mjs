@@ -3,14 +3,12 @@
 // and no sniffing of types. The page starts, plays, brings in its sounds and registers its
 // service worker with nothing refused.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { heartCount, titleShown } from '../harness/screens.mjs';
-import { serveSite } from '../harness/server.mjs';
+import { browserSession } from './browser.mjs';
 import {
   clickAt,
   faults,
-  freshProfile,
-  launch,
   openGame,
   waitFor,
   waitForScreen,
@@ -44,22 +42,12 @@ function watchThePolicy() {
 }
 
 describe("the page under a strict host's headers", { timeout: 300000 }, () => {
-  let site;
-  let profile;
-  let browser;
-  before(async () => {
-    site = await serveSite(undefined, { headers: hostHeaders });
-    profile = freshProfile();
-    browser = await launch(profile.dir);
-  });
-  after(async () => {
-    await browser?.close();
-    await site?.close();
-    profile?.remove();
-  });
+  const session = browserSession({ headers: hostHeaders });
 
   it('starts, plays and is refused nothing', async () => {
-    const { page, messages } = await openGame(browser, site.url, { scripts: [watchThePolicy] });
+    const { page, messages } = await openGame(session.browser, session.site.url, {
+      scripts: [watchThePolicy],
+    });
     const title = await waitForScreen(page, 'policy-title', titleShown);
     assert.ok(titleShown(title), 'no title screen');
     await clickAt(page, title, 0, 0);
