@@ -1,0 +1,6 @@
+#pragma once
+
+// The ship's three keys as one step reads them.
+struct StepInput {
+    bool left, right, thrust;
+};
