@@ -1,10 +1,12 @@
-// Maze building and the play frame's wall test.
+// Maze building, the play frame's wall test and the headless simulation's steps.
 
 #include "app/globals.h"
+#include "world/autopilot.h"
 #include "world/hexcorner.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
 #include "world/ship.h"
+#include "world/simulation.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <iostream>
 #include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -205,5 +208,28 @@ template <bool (*test)(const Ship&, const Segment&)> void wallTest(benchmark::St
 }
 BENCHMARK_TEMPLATE(wallTest, plainTest)->Name("wallTestPlain")->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(wallTest, cachedTest)->Name("wallTestCached")->Unit(benchmark::kMicrosecond);
+
+// A ten-minute game's steps (36,000 at 60 a second) of the simulation alone, no GL at all:
+// an autopilot flies game after game into the walls of the first mazes.
+void headlessGame(benchmark::State& state) {
+    const auto steps = static_cast<int>(state.range(0));
+    uint32_t mazes = 0;
+    const Simulation::Seeds seeds{[&] { return 1700000000u + 7919u * mazes++; }, 1u};
+    Autopilot pilot(7);
+    int wallHits = 0;
+    for (auto _ : state) {
+        auto game = std::make_unique<Simulation>(seeds);
+        for (int step = 0; step < steps; step++) {
+            if (game->phase() == Simulation::Phase::over)
+                game = std::make_unique<Simulation>(seeds);
+            wallHits += game->step(pilot.next(*game)).wallHit;
+        }
+        benchmark::DoNotOptimize(game->stateHash());
+    }
+    state.counters["steps_per_second"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["wall_hits"] = benchmark::Counter(wallHits, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(headlessGame)->Arg(36000)->Unit(benchmark::kMillisecond);
 
 } // namespace
