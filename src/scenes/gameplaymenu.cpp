@@ -5,6 +5,7 @@
 #include "app/screen.h"
 #include "audio/soundbank.h"
 #include "render/camera.h"
+#include "render/camerabetweensteps.h"
 #include "render/guiimage.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
@@ -109,6 +110,9 @@ void GameplayMenu::update() {
 }
 
 void GameplayMenu::render() {
+    // Paused, the picture stands at the last step.
+    const CameraBetweenSteps camera(*gameCamera, playerShip->previousPosition,
+                                    paused ? 1.0f : stepFraction);
     currentMaze->draw(gameCamera);
     for (ShipPart& part : playerShip->parts)
         part.prism->draw(gameCamera);
