@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "render/camera.h"
+#include "render/camerabetweensteps.h"
 #include "render/guiimage.h"
 #include "render/orthocamera.h"
 #include "render/texture.h"
@@ -164,5 +165,25 @@ TEST_F(ImageTest, PictureQuartersLandInTheirCorners) {
         const int px = static_cast<int>((c.x + 10.0f) / 20.0f * width);
         const int py = static_cast<int>((c.y + 5.0f) / 10.0f * height);
         EXPECT_EQ(pixel(px, py), c.color) << c.name;
+    }
+}
+
+// A camera following the ship is drawn between the ship's last two steps, only while drawing:
+// the next step finds it where the last one left it.
+TEST(CameraBetweenSteps, DrawsBetweenTheStepsAndPutsTheCameraBack) {
+    Camera camera(1.0f, glm::vec3(4.0f, -8.0f, 5.0f), glm::vec3(0.0f, 0.0f, -1.0f), 35.0f, 1.0f);
+    const glm::vec3 previous(2.0f, -4.0f, 0.3f);
+    const struct {
+        float fraction;
+        glm::vec3 drawnAt;
+    } cases[] = {
+        {1.0f, {4.0f, -8.0f, 5.0f}}, {0.5f, {3.0f, -6.0f, 5.0f}}, {0.0f, {2.0f, -4.0f, 5.0f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        {
+            const CameraBetweenSteps between(camera, previous, c.fraction);
+            EXPECT_EQ(camera.position, c.drawnAt);
+        }
+        EXPECT_EQ(camera.position, glm::vec3(4.0f, -8.0f, 5.0f));
     }
 }

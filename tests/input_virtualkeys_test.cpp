@@ -33,6 +33,8 @@ TEST_F(VirtualKeysTest, SourceHoldsAndLetsGoAsPressAndRelease) {
     VirtualKeys::setHeld(pad, left, false);
     VirtualKeys::setHeld(pad, left, false);
     EXPECT_FALSE(VirtualKeys::isHeld(left));
+    // The press stays latched for the step that has not come yet.
+    VirtualKeys::stepTaken();
     EXPECT_EQ(VirtualKeys::pollKey(nullptr, left), GLFW_RELEASE);
     EXPECT_EQ(log, (Log{"263+", "263-"}));
 }
@@ -84,3 +86,61 @@ TEST_F(VirtualKeysTest, LastUsedFollowsTheLatestPress) {
     keyboard(GLFW_KEY_A, GLFW_PRESS);
     EXPECT_EQ(VirtualKeys::lastUsed(), VirtualKeys::keyboard);
 }
+
+namespace {
+
+// A press by each source, as the step sees it.
+struct Press {
+    const char* name;
+    void (*press)(int key);
+    void (*release)(int key);
+};
+
+void PrintTo(const Press& p, std::ostream* os) {
+    *os << p.name;
+}
+
+void keyboardPress(int key) {
+    keyCallback(nullptr, key, 0, GLFW_PRESS, 0);
+}
+void keyboardRelease(int key) {
+    keyCallback(nullptr, key, 0, GLFW_RELEASE, 0);
+}
+
+class LatchedPresses : public KeyLogTest, public testing::WithParamInterface<Press> {};
+
+} // namespace
+
+// A press let go of before any step came still counts at the next step, and only there.
+TEST_P(LatchedPresses, ShortPressCountsAtTheNextStep) {
+    GetParam().press(left);
+    GetParam().release(left);
+    EXPECT_EQ(VirtualKeys::pollKey(nullptr, left), GLFW_PRESS);
+    EXPECT_EQ(VirtualKeys::pollKey(nullptr, left), GLFW_PRESS);
+    VirtualKeys::stepTaken();
+    EXPECT_EQ(VirtualKeys::pollKey(nullptr, left), GLFW_RELEASE);
+    EXPECT_EQ(VirtualKeys::pollKey(nullptr, GLFW_KEY_RIGHT), GLFW_RELEASE);
+}
+
+// A held key reads as held at every step, and let go of as soon as a step has seen the release.
+// (The keyboard's held state is GLFW's own, polled from the window.)
+TEST_F(VirtualKeysTest, HeldKeyReadsAtEveryStepAndLetsGo) {
+    for (VirtualKeys::Source source : {touch, pad}) {
+        VirtualKeys::setHeld(source, left, true);
+        for (int step = 0; step < 3; step++) {
+            EXPECT_EQ(VirtualKeys::pollKey(nullptr, left), GLFW_PRESS) << source << step;
+            VirtualKeys::stepTaken();
+        }
+        VirtualKeys::setHeld(source, left, false);
+        EXPECT_EQ(VirtualKeys::pollKey(nullptr, left), GLFW_RELEASE) << source;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, LatchedPresses,
+    testing::Values(Press{"keyboard", keyboardPress, keyboardRelease},
+                    Press{"touch", [](int key) { VirtualKeys::setHeld(touch, key, true); },
+                          [](int key) { VirtualKeys::setHeld(touch, key, false); }},
+                    Press{"pad", [](int key) { VirtualKeys::setHeld(pad, key, true); },
+                          [](int key) { VirtualKeys::setHeld(pad, key, false); }}),
+    [](const testing::TestParamInfo<Press>& info) { return std::string(info.param.name); });

@@ -76,6 +76,23 @@ TEST_F(TitleSceneTest, CameraHangsOverTheMiddleCellAndBobsWithTheFrames) {
     }
 }
 
+// Drawn between two steps, the camera bobs between their heights, and at 1 is at the step's own.
+TEST_F(TitleSceneTest, CameraBobsBetweenSteps) {
+    for (int step = 0; step < 50; step++)
+        title().update();
+    const struct {
+        float fraction;
+        double phase;
+    } cases[] = {{1.0f, 1.0}, {0.5f, 0.99}, {0.0f, 0.98}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        title().stepFraction = c.fraction;
+        title().render();
+        EXPECT_NEAR(gameCamera->position.z, 5.0 + 2.5 * std::sin(c.phase), 2e-6);
+    }
+    EXPECT_EQ(title().frames, 50);
+}
+
 // Where each button reacts, and what its action does.
 TEST_F(TitleSceneTest, ButtonsReactInsideTheirOwnAreaOnly) {
     Button& start = *title().startButton;

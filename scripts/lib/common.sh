@@ -15,7 +15,7 @@ VANTREL_PLAY_PACKAGES=(
 VANTREL_PACKAGES=(
   "${VANTREL_PLAY_PACKAGES[@]}"
   googletest libgtest-dev libbenchmark-dev libx11-dev
-  xvfb xauth xdotool imagemagick openbox
+  xvfb xauth xdotool imagemagick openbox xserver-xorg-core xserver-xorg-video-dummy
   desktop-file-utils appstream dpkg-dev lintian groff-base
   pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev llvm valgrind

@@ -43,8 +43,11 @@ void updateActive() {
     dispatchAll([](FlowControl* object) { object->update(); });
 }
 
-void renderActive() {
-    dispatchAll([](FlowControl* object) { object->render(); });
+void renderActive(float stepFraction) {
+    dispatchAll([stepFraction](FlowControl* object) {
+        object->stepFraction = stepFraction;
+        object->render();
+    });
 }
 
 void dispatchKey(int key, int scancode, int action, int mods) {

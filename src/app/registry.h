@@ -18,7 +18,9 @@ void activateController(int id);
 void replaceScene(int id, FlowControl* scene);
 
 void updateActive();
-void renderActive();
+// Tells every active scene and controller how far the display is between two steps, then has
+// them draw.
+void renderActive(float stepFraction = 1.0f);
 
 // A key's or the pointer's event handed to the active scenes, then the active controllers. Input
 // comes here through its hub (src/input/inputhub.h), which decides what the game is told.

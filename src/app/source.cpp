@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/registry.h"
 #include "app/screen.h"
+#include "app/steppacer.h"
 #include "audio/audiocontroller.h"
 #include "audio/soundbank.h"
 #include "audio/yse.h"
@@ -160,21 +161,35 @@ static void setViewportToFramebuffer() {
     glViewport(0, 0, width, height);
 }
 
-void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer) {
+// A minimised window's frames take no steps, and none are owed when it comes back.
+static StepPacer::Frame stepsOfThisFrame(StepPacer* stepPacer, double displayHz) {
+    if (!stepPacer)
+        return {1, 1.0f};
+    if (glfwGetWindowAttrib(window, GLFW_ICONIFIED))
+        stepPacer->halt();
+    return stepPacer->frame(StepPacer::Clock::now(), displayHz);
+}
+
+void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer,
+              StepPacer* stepPacer, double displayHz) {
     glViewport(0, 0, 1920, 1080);
     if (pacer)
         pacer->beforeSwap();
     glfwSwapBuffers(window);
+    const StepPacer::Frame frame = stepsOfThisFrame(stepPacer, displayHz);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(50.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwPollEvents();
     InputHub::beforeUpdate();
 
-    updateActive();
+    for (int step = 0; step < frame.steps; step++) {
+        updateActive();
+        InputHub::afterStep();
+    }
     setViewportToFramebuffer();
     YSE::System().update();
-    renderActive();
+    renderActive(frame.fraction);
 
     glfwMakeContextCurrent(window);
     setViewportToFramebuffer();

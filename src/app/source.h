@@ -3,14 +3,18 @@
 #include <sstream>
 
 class FramePacer;
+class StepPacer;
 struct GLFWwindow;
 
 // Returns false after printing the start-up failure's message; nothing is left open then.
 bool init();
 // Depth test, face culling and clockwise front faces, which a new context must be given again.
 void setGlobalGLState();
-// One frame of the loop: swap, clear, events, update, sound, render, title.
-void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer);
+// One frame of the loop: swap, clear, events, the steps' updates, sound, render, title. The
+// step pacer, told the display's rate, says how many updates the frame takes; without one, each
+// frame takes one.
+void runFrame(unsigned int frameIndex, std::ostringstream& titleStream, FramePacer* pacer,
+              StepPacer* stepPacer = nullptr, double displayHz = 0.0);
 void shutdown();
 
 // GLFW's input callbacks, which hand the events to the input hub (src/input/inputhub.h).

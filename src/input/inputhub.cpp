@@ -23,3 +23,7 @@ void InputHub::movePointer(GLFWwindow* w, double x, double y) {
 void InputHub::beforeUpdate() {
     pollPlatformInput();
 }
+
+void InputHub::afterStep() {
+    VirtualKeys::stepTaken();
+}

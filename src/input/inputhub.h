@@ -19,4 +19,6 @@ class InputHub {
     // Once a frame, after the window's events and before the update phase: the sources that
     // are asked rather than heard (the pads; in the browser the fingers and the name field).
     static void beforeUpdate();
+    // After each step's updates: the presses it has read are no longer held for it.
+    static void afterStep();
 };

@@ -11,6 +11,8 @@ namespace {
 
 // The keys each source holds; the keyboard's as its events told.
 std::set<int> heldBy[VirtualKeys::sourceCount];
+// The keys any source pressed since the last step.
+std::set<int> pressedSinceStep;
 VirtualKeys::Source last = VirtualKeys::keyboard;
 
 bool heldByOthers(VirtualKeys::Source source, int key) {
@@ -28,6 +30,7 @@ void VirtualKeys::setHeld(Source source, int key, bool held) {
         return;
     if (held) {
         keys.insert(key);
+        pressedSinceStep.insert(key);
         last = source;
     } else {
         keys.erase(key);
@@ -56,16 +59,21 @@ bool VirtualKeys::isHeld(int key) {
 }
 
 int VirtualKeys::pollKey(GLFWwindow* w, int key) {
-    if (heldBy[touch].count(key) || heldBy[pad].count(key))
+    if (heldBy[touch].count(key) || heldBy[pad].count(key) || pressedSinceStep.count(key))
         return GLFW_PRESS;
     return w ? glfwGetKey(w, key) : GLFW_RELEASE;
 }
 
+void VirtualKeys::stepTaken() {
+    pressedSinceStep.clear();
+}
+
 bool VirtualKeys::keyboardEvent(int key, int action) {
     last = keyboard;
-    if (action == GLFW_PRESS)
+    if (action == GLFW_PRESS) {
         heldBy[keyboard].insert(key);
-    else if (action == GLFW_RELEASE)
+        pressedSinceStep.insert(key);
+    } else if (action == GLFW_RELEASE)
         heldBy[keyboard].erase(key);
     return action == GLFW_REPEAT || !heldByOthers(keyboard, key);
 }
@@ -81,5 +89,6 @@ void VirtualKeys::noteUsed(Source source) {
 void VirtualKeys::reset() {
     for (std::set<int>& keys : heldBy)
         keys.clear();
+    pressedSinceStep.clear();
     last = keyboard;
 }

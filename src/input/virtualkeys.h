@@ -20,9 +20,12 @@ class VirtualKeys {
     static void releaseAll(Source source);
     // True while the keyboard or any source holds `key`.
     static bool isHeld(int key);
-    // glfwGetKey's answer for the keyboard, or GLFW_PRESS while a source holds `key`: the
-    // key poll of the ship and the camera.
+    // glfwGetKey's answer for the keyboard, or GLFW_PRESS while a source holds `key` or has
+    // pressed it since the last step: the key poll of the ship and the camera, so that a press
+    // shorter than a step still counts at the next one.
     static int pollKey(GLFWwindow* window, int key);
+    // After each step of the game: presses let go of meanwhile have been read.
+    static void stepTaken();
 
     // The keyboard's own events go through here first. Records what the keyboard holds and that
     // it was used; answers whether the event changes the key's combined state and so should be

@@ -5,6 +5,7 @@
 #include "app/screen.h"
 #include "audio/soundbank.h"
 #include "render/camera.h"
+#include "render/camerabetweensteps.h"
 #include "render/guiimage.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
@@ -63,6 +64,9 @@ void GameplayMenu::update() {
 }
 
 void GameplayMenu::render() {
+    // Paused, the picture stands at the last step.
+    const CameraBetweenSteps camera(*gameCamera, playerShip->previousPosition,
+                                    paused ? 1.0f : stepFraction);
     currentMaze->draw(gameCamera);
     playerShip->drawBetweenSteps(gameCamera, stepFraction);
     for (int life = 0; life < 3 && life < playerShip->lives; life++) {

@@ -74,7 +74,8 @@ void StartupMenu::render() {
     const MazeCell* centre = menuMaze->cells[(menuMaze->columns + 1) * 3];
     gameCamera->position.x = centre->position.x;
     gameCamera->position.y = centre->position.y;
-    float phase = static_cast<float>(frames) / 50.0f;
+    // Between the last two steps' frames as far as the display is: the step's own at 1.
+    float phase = (static_cast<float>(frames) - 1.0f + stepFraction) / 50.0f;
     float bob = static_cast<float>(std::sin(static_cast<double>(phase)));
     gameCamera->position.z = static_cast<float>(5.0 + 2.5 * static_cast<double>(bob));
 

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/guardedthread.h"
 #include "app/source.h"
+#include "app/steppacer.h"
 #include "app/windowmonitor.h"
 
 #include <GLFW/glfw3.h>
@@ -17,12 +18,17 @@ void startPlatform(GLFWwindow*) {}
 void runFrameLoop() {
     std::ostringstream titleStream;
     unsigned int frameIndex = 0;
-    FramePacer pacer(refreshRateOf(monitorOf(window)));
+    int refreshRate = refreshRateOf(monitorOf(window));
+    FramePacer pacer(refreshRate);
+    StepPacer steps;
     while (!glfwWindowShouldClose(window)) {
         // The window may have moved to another monitor, or gone fullscreen on one.
-        if (frameIndex % 20 == 0)
-            pacer.setRefreshRate(refreshRateOf(monitorOf(window)));
-        runFrame(frameIndex, titleStream, &pacer);
+        if (frameIndex % 20 == 0) {
+            refreshRate = refreshRateOf(monitorOf(window));
+            pacer.setRefreshRate(refreshRate);
+        }
+        // A virtual display's unknown rate counts as 60 Hz, as it does for the frame pacer.
+        runFrame(frameIndex, titleStream, &pacer, &steps, refreshRate > 0 ? refreshRate : 60);
         frameIndex++;
     }
 }

@@ -6,6 +6,7 @@
 #include "app/fullscreenswitch.h"
 #include "app/registry.h"
 #include "app/source.h"
+#include "app/steppacer.h"
 #include "render/globjectregistry.h"
 #include "scenes/scorefile.h"
 #include "scenes/scoretable.h"
@@ -31,6 +32,8 @@ namespace {
 GLFWwindow* gameWindow = nullptr;
 // From the browser's taking of the context until every GL object is made again in it.
 bool contextLost = false;
+// The browser does not say the display's rate: the pacer measures the animation frames'.
+StepPacer stepPacer;
 
 // The shipped folder stays as shipped, so the table falls to the player's own under the home
 // folder that the page keeps in IndexedDB.
@@ -54,6 +57,7 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
 
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (event->hidden) {
+        stepPacer.halt();
         windowFocusCallback(gameWindow, GLFW_FALSE);
         BrowserInput::releaseAll();
     }
@@ -114,13 +118,16 @@ void reportFrameGLErrors(unsigned int frameIndex) {
                   << "   GL CODE: " << static_cast<unsigned>(error) << std::endl;
 }
 
+// Without a context the game takes no steps, and owes none when it is back.
 void browserFrame() {
-    if (!drawable())
+    if (!drawable()) {
+        stepPacer.halt();
         return;
+    }
     static unsigned int frameIndex = 0;
     static std::ostringstream titleStream;
     followPixelRatio();
-    runFrame(frameIndex, titleStream, nullptr);
+    runFrame(frameIndex, titleStream, nullptr, &stepPacer, 0.0);
     BrowserInput::drawControls();
     // A context lost during the frame says so in its flag: no fault of the game's.
     if (drawable())
@@ -144,8 +151,8 @@ void startPlatform(GLFWwindow* window) {
     resumeSoundOnEveryGesture();
 }
 
-// The browser paces the frames with the display; the page lives until it is closed, so the
-// game never shuts down here.
+// The browser paces the frames with the display, at whatever rate it gives the page; the page
+// lives until it is closed, so the game never shuts down here.
 void runFrameLoop() {
     emscripten_set_main_loop(browserFrame, 0, EM_TRUE);
 }
