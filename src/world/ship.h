@@ -73,7 +73,7 @@ class Ship {
     static bool held(int key, int otherKey);
 
     // Where the parts were placed by the last two steps, the earlier first.
-    Pose placedPoses[2];
+    Pose placedPoses[2] = {};
     bool motionBroken = true;
 
     mutable ShipOutline outline;
