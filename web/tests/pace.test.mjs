@@ -27,9 +27,9 @@ function framesAt(hz) {
 
 // Seconds from START to the first picture with a life lost, and the frames' rate meanwhile.
 async function firstLifeLost(browser, url, hz) {
-  const { page } = await openGame(browser, url, {
-    beforeLoad: (p) => p.evaluateOnNewDocument(framesAt, hz),
-  });
+  // The page's set-up scripts are called without arguments: this one carries its rate.
+  const atThisRate = { toString: () => `() => (${framesAt})(${hz})` };
+  const { page } = await openGame(browser, url, { scripts: [atThisRate] });
   const title = await waitForScreen(page, `pace-${hz}-title`, titleShown);
   assert.ok(titleShown(title), 'no title screen');
   await clickAt(page, title, 0, 0);
