@@ -498,6 +498,34 @@ BENCHMARK_CAPTURE(screenFrame, transition, &transition)->Apply(timedRun);
 BENCHMARK_CAPTURE(screenFrame, game_over_full_table, &gameOver)->Apply(timedRun);
 BENCHMARK_CAPTURE(screenFrame, high_scores, &highScores)->Apply(timedRun);
 
+// The play frame drawn half a step past its last step, as at 120 Hz, against the same frame at
+// its step, in turns: what drawing between steps adds.
+void betweenSteps(benchmark::State& state) {
+    firstMaze.enter();
+    auto frameAt = [](float fraction) {
+        firstMaze.prepare();
+        startFrame();
+        updateActive();
+        renderActive(fraction);
+        glFinish();
+    };
+    for (int i = 0; i < warmUpFrames; i++)
+        frameAt(0.5f);
+    Samples between, atStep;
+    for (auto _ : state) {
+        const Stopwatch betweenWatch;
+        frameAt(0.5f);
+        state.SetIterationTime(between.add(betweenWatch));
+        const Stopwatch atStepWatch;
+        frameAt(1.0f);
+        atStep.add(atStepWatch);
+    }
+    state.counters["ms_median"] = percentile(between.wall, 0.5);
+    state.counters["at_step_ms_median"] = percentile(atStep.wall, 0.5);
+    state.counters["x_at_step"] = percentile(between.wall, 0.5) / percentile(atStep.wall, 0.5);
+}
+BENCHMARK(betweenSteps)->Apply(timedRun);
+
 double residentMegabytes() {
     std::ifstream status("/proc/self/status");
     std::string line;

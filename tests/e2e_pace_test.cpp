@@ -11,6 +11,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -40,7 +41,11 @@ int titleRate(const GameWindow& window) {
 const char* const fixedTime = "1700000000";
 
 struct Game {
-    int mostTitleRate = 0;
+    // The rates the title showed, each that of a single frame, sorted.
+    std::vector<int> titleRates;
+    int medianTitleRate() const {
+        return titleRates.empty() ? 0 : titleRates[titleRates.size() / 2];
+    }
     // The life is lost between the last screenshot begun with three hearts and the first ended
     // with fewer, in seconds after START.
     double lastWithThree = 0.0;
@@ -69,10 +74,11 @@ Game playAt(int hz) {
     }
     waitUntil(
         [&] {
-            run.mostTitleRate = std::max(run.mostTitleRate, titleRate(window));
+            run.titleRates.push_back(titleRate(window));
             return false;
         },
-        1500ms);
+        2s);
+    std::sort(run.titleRates.begin(), run.titleRates.end());
 
     const glm::ivec2 start = shot.toPixel(0.0f, 0.0f);
     // The button acts when it is let go of, at the end of the click.
@@ -104,8 +110,8 @@ TEST(DisplayPace, FirstLifeIsLostAtTheSameTimeAtEveryRate) {
     for (int hz : {60, 30, 120}) {
         SCOPED_TRACE(std::to_string(hz) + " Hz");
         const Game run = playAt(hz);
-        EXPECT_GT(run.mostTitleRate, hz * 3 / 4) << "the title's rate is the frames'";
-        EXPECT_LT(run.mostTitleRate, hz * 5 / 4 + 2) << "the title's rate is the frames'";
+        EXPECT_GT(run.medianTitleRate(), hz * 3 / 4) << "the title's rate is the frames'";
+        EXPECT_LT(run.medianTitleRate(), hz * 5 / 4 + 2) << "the title's rate is the frames'";
         ASSERT_GE(run.firstWithFewer, 0.0) << "no life lost in 20 s";
         ASSERT_LT(run.firstWithFewer - run.lastWithThree, widestSpan) << "screenshots too slow";
         EXPECT_NEAR(run.middle(), firstHitSeconds, paceSlack)

@@ -91,6 +91,18 @@ TEST_F(RegistryTest, StartUpOrderLeavesTitleAndBothControllers) {
                         "camera.render", "audio.render"}));
 }
 
+// Each active scene and controller learns, just before it draws, how far the display is between
+// two steps; an inactive scene keeps what it had.
+TEST_F(RegistryTest, RenderTellsTheActiveObjectsHowFarBetweenSteps) {
+    for (float fraction : {0.25f, 1.0f, 0.5f}) {
+        renderActive(fraction);
+        EXPECT_EQ(scenes[0]->stepFraction, fraction);
+        EXPECT_EQ(controllers[0]->stepFraction, fraction);
+        EXPECT_EQ(controllers[1]->stepFraction, fraction);
+    }
+    EXPECT_EQ(scenes[1]->stepFraction, 1.0f);
+}
+
 TEST_F(RegistryTest, SwitchDuringUpdateReachesControllersAndRenderButNotTheNewUpdate) {
     scene(0).during = [] { setActiveScene(1); };
     updateActive();

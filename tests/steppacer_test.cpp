@@ -95,7 +95,8 @@ TEST_P(DisplayRates, StepsAtTheGamesPace) {
     const double seconds = 300.0;
     run.run(d.framesPerSecond, d.jitterMs, seconds);
 
-    EXPECT_NEAR(run.stepsFrom(settled) / seconds, d.stepsPerSecond, d.stepsPerSecond * 0.001);
+    // Within a step or two of the time, over 18,000 steps: no drift.
+    EXPECT_NEAR(run.stepsFrom(settled), d.stepsPerSecond * seconds, 2.0);
     EXPECT_EQ(run.mostSteps(settled), d.mostStepsPerFrame);
     if (d.oneStepPerFrame) {
         EXPECT_EQ(run.leastSteps(settled), 1);

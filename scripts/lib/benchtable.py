@@ -16,6 +16,7 @@ UPDATE_LIMIT_MS = 0.5
 HEADLESS_GAME_LIMIT_MS = 500
 MEMORY_GROWTH_PCT = 5.0
 LONGEST_FRAME_PERIODS = 2
+BETWEEN_STEPS_FACTOR = 1.02
 SCENE_NAMES = ["title", "play", "game over", "transition", "high scores"]
 COLUMNS = 10
 
@@ -100,6 +101,19 @@ def frame_rows(runs, single_runs):
                         f"{run.get('x_baseline', 0.0):.2f}", f"{reference:.2f}", goal,
                         verdict(ok), single_core(single_runs.get("screenFrame/" + key))))
     return rows
+
+
+def between_steps_row(runs):
+    """The play frame drawn between two steps against the same frame at its step."""
+    run = runs.get("betweenSteps")
+    if not run:
+        return []
+    if run.get("error_occurred"):
+        return [row("frame: play, drawn between steps", "error: " + run.get("error_message", ""))]
+    extra = run["x_at_step"]
+    return [row("frame: play, drawn between steps", ms(run["ms_median"]), "", "", "", "", "",
+                f"x at step {extra:.3f} < {BETWEEN_STEPS_FACTOR}",
+                verdict(extra < BETWEEN_STEPS_FACTOR))]
 
 
 def world_rows(runs):
@@ -187,8 +201,9 @@ def main():
     memory = memory_runs.get("clearedMazes")
     _, whole_game_runs = medians(sys.argv[6])
 
-    rows = (frame_rows(frame_runs, single_runs) + world_rows(world_runs) +
-            driver_rows(driver, memory) + whole_game_rows(whole_game_runs.get("wholeGame")))
+    rows = (frame_rows(frame_runs, single_runs) + between_steps_row(frame_runs) +
+            world_rows(world_runs) + driver_rows(driver, memory) +
+            whole_game_rows(whole_game_runs.get("wholeGame")))
     header = ["measure", "median", "p95", "CPU", "update", "x baseline", "x reference", "goal",
               "result", "single core"]
     print(f"Renderer: {frame_context.get('gl_renderer', '?')}, framebuffer "
