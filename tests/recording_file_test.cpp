@@ -129,6 +129,7 @@ TEST(RecordingFile, SaysWhyItRefusesBadFiles) {
          sealed(header() + number(1) + number(1) + number(1ull << 40)), "out of range"},
         {"a number longer than 64 bits", sealed(header() + std::string(11, '\xff')),
          "out of range"},
+        {"a padded number", sealed(header() + std::string("\x81\x00", 2) + number(1)), "padded"},
         {"no maze", sealed(header() + number(1) + number(0)), "claims 0 mazes"},
         {"a billion mazes", sealed(header() + number(1) + number(1000000000) + number(1)),
          "claims 1000000000 mazes"},

@@ -74,6 +74,9 @@ class Reader {
             value |= static_cast<uint64_t>(byte & 0x7f) << shift;
             if (shift == 63 && byte > 1)
                 return fail("a number in it is out of range");
+            // One way to write each number: a game has one set of bytes.
+            if (byte == 0 && shift > 0)
+                return fail("it is damaged: a number in it is padded");
             if (!(byte & 0x80))
                 return value <= largest || fail("a number in it is out of range");
         }
