@@ -61,7 +61,7 @@ LoseScreen::LoseScreen()
             return;
         returnToTitle();
         if (saveScore(entries[newEntryIndex]))
-            keepSavedScores(entries[newEntryIndex]);
+            keepSavedScores(entries[newEntryIndex], {});
     };
 }
 

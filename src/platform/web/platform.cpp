@@ -9,6 +9,7 @@
 #include "render/globjectregistry.h"
 #include "scenes/scorefile.h"
 #include "scenes/scoretable.h"
+#include "storage/recordingfile.h"
 #include "web/browserinput.h"
 
 #include <GL/glew.h>
@@ -36,8 +37,8 @@ bool contextLost = false;
 // folder that the page keeps in IndexedDB.
 EM_JS(void, protectShippedFiles, (), { FS.chmod('/assets', 365); });
 
-EM_JS(void, storeRecord, (const char* name, int score),
-      { Module['storeRecord'](UTF8ToString(name), score); });
+EM_JS(void, storeRecord, (const char* name, int score, const char* game, int gameSize),
+      { Module['storeRecord'](UTF8ToString(name), score, HEAPU8.slice(game, game + gameSize)); });
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     fitCanvasToPage();
@@ -152,17 +153,26 @@ void runFrameLoop() {
 
 // The game has placed the record in this tab's table already; the page places it again, under the
 // lock every tab takes, in the stored table as other tabs have left it.
-void keepSavedScores(const ScoreEntry& saved) {
-    storeRecord(saved.name.c_str(), saved.score);
+void keepSavedScores(const ScoreEntry& saved, const std::string& game) {
+    storeRecord(saved.name.c_str(), saved.score, game.data(), static_cast<int>(game.size()));
 }
 
 // The page's placing of a saved record in the table as it is now, once it has brought the
 // stored files in. Only a record the game saves is placed: anything on the page's origin can
 // write the waiting records, and a name with a space or wider than a row would hide the table.
-extern "C" EMSCRIPTEN_KEEPALIVE int placeSavedRecord(const char* name, int score) {
+// The record's game, if it has one, the page has put in `gameFile`; one that does not read as a
+// game is not kept.
+extern "C" EMSCRIPTEN_KEEPALIVE int placeSavedRecord(const char* name, int score,
+                                                     const char* gameFile) {
     if (!isTypedName(name) || score < 0)
         return false;
-    return saveScore(ScoreEntry{name, score});
+    Recording read;
+    std::string game;
+    if (*gameFile && !loadGame(gameFile, read).empty())
+        std::cerr << "The stored game of " << name << " " << score << " is not one" << std::endl;
+    else if (*gameFile)
+        game = RecordingFile::write(read);
+    return saveScore(ScoreEntry{name, score}, game);
 }
 
 std::thread startWork(std::function<void()> work) {
