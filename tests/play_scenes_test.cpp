@@ -12,6 +12,7 @@
 #include "world/hexcorner.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
+#include "world/random.h"
 #include "world/resourceblock.h"
 #include "world/rprism.h"
 #include "world/ship.h"
@@ -313,8 +314,8 @@ TEST_F(PlaySceneTest, LosingTheFocusPausesUntilP) {
 
 TEST_F(PlaySceneTest, LeavingTheWindowPausesThePlayOrTheTransitionBeforeIt) {
     // Scene id and whether the play scene waiting in slot 1 is paused.
-    const std::pair<int, bool> screens[] = {{0, false}, {1, true}, {2, false}, {3, true},
-                                            {4, false}};
+    const std::pair<int, bool> screens[] = {
+        {0, false}, {1, true}, {2, false}, {3, true}, {4, false}};
     for (auto [active, pauses] : screens) {
         // Focus lost (0) and minimised (1).
         const std::pair<void (*)(GLFWwindow*, int), int> leavings[] = {
@@ -435,8 +436,7 @@ TEST_F(TransitionTest, EveryTransitionOfARunGrowsTheMazeTheSameWay) {
         grewRows.push_back(currentMaze->rows - rows);
     }
     EXPECT_EQ(grewRows[0], grewRows[1]);
-    srand(static_cast<unsigned>(launchTimeMs));
-    EXPECT_EQ(grewRows[0], rand() % 3 == 0 ? 1 : 0);
+    EXPECT_EQ(grewRows[0], Random(static_cast<uint32_t>(launchTimeMs)).next() % 3 == 0 ? 1 : 0);
 }
 
 TEST_F(TransitionTest, RendersTheScoreInRedOverTheBackground) {

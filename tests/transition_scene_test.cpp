@@ -8,11 +8,10 @@
 #include "scenes/betweenplanets.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
+#include "world/random.h"
 #include "world/ship.h"
 
 #include <GL/glew.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -41,8 +40,7 @@ class TransitionSceneTest : public WorldGLTest {
 // The ship keeps the height, heading and speed of the exit rule and starts near the left edge
 // of the new maze, whether its bottom row ends in a raised column or not.
 TEST_F(TransitionSceneTest, PutsTheShipBelowTheNewMaze) {
-    srand(static_cast<unsigned>(launchTimeMs));
-    const bool growsRows = rand() % 3 == 0;
+    const bool growsRows = Random(static_cast<uint32_t>(launchTimeMs)).next() % 3 == 0;
     for (int columns : {5, 6}) {
         SCOPED_TRACE(testing::Message() << columns << " columns");
         currentMaze = new Maze(columns, 3, 30.0f, 0.4f);

@@ -2,6 +2,7 @@
 
 #include "world/maze.h"
 #include "world/mazecell.h"
+#include "world/random.h"
 #include "world/resourceblock.h"
 
 #include <glm/gtc/constants.hpp>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <queue>
@@ -197,7 +197,7 @@ ExpectedMaze expectedMaze(int columns, int rows, uint32_t seconds) {
     uint32_t t = 0, v = 0;
     do {
         t++;
-        srand(seconds + t * v);
+        Random random(seconds + t * v);
         const int i = path.back();
         std::vector<int> choices;
         for (int d : {0, 1, 2, 5, 4, 3}) {
@@ -208,7 +208,7 @@ ExpectedMaze expectedMaze(int columns, int rows, uint32_t seconds) {
         if (choices.empty()) {
             path.pop_back();
         } else {
-            const int d = choices[rand() % choices.size()];
+            const int d = choices[random.next() % choices.size()];
             const int n = neighbourByIndex(i, d, columns, rows);
             expected.open[i][d] = expected.open[n][(d + 3) % 6] = true;
             visited[n] = true;
@@ -218,8 +218,7 @@ ExpectedMaze expectedMaze(int columns, int rows, uint32_t seconds) {
     } while (static_cast<int>(v) != total);
 
     for (int j = 0; j < columns; j += 7) {
-        srand(seconds + 64u * j);
-        expected.open[rand() % columns][4] = true;
+        expected.open[Random(seconds + 64u * j).next() % columns][4] = true;
     }
 
     const int wanted = std::min<int>(3, std::count_if(expected.open.begin(), expected.open.end(),
@@ -227,8 +226,8 @@ ExpectedMaze expectedMaze(int columns, int rows, uint32_t seconds) {
     t = 0;
     while (static_cast<int>(expected.pickupCells.size()) < wanted) {
         t++;
-        srand(t + 8u * seconds * static_cast<uint32_t>(expected.pickupCells.size()));
-        const int i = static_cast<unsigned>(rand()) % static_cast<unsigned>(total);
+        Random random(t + 8u * seconds * static_cast<uint32_t>(expected.pickupCells.size()));
+        const int i = random.next() % static_cast<unsigned>(total);
         const auto& chosen = expected.pickupCells;
         if (!expected.open[i][1] && std::find(chosen.begin(), chosen.end(), i) == chosen.end())
             expected.pickupCells.push_back(i);
@@ -281,8 +280,7 @@ TEST_F(MazeTest, EightColumnsDrawTwoExitsAndSevenOne) {
         Maze maze(columns, 2, 30.0f, 0.4f);
         std::set<int> expected;
         for (int j = 0; j < columns; j += 7) {
-            srand(static_cast<uint32_t>(fakeSeconds) + 64u * j);
-            expected.insert(rand() % columns);
+            expected.insert(Random(static_cast<uint32_t>(fakeSeconds) + 64u * j).next() % columns);
         }
         const std::vector<int> exits = exitColumns(maze);
         EXPECT_EQ(std::set<int>(exits.begin(), exits.end()), expected);
@@ -438,6 +436,8 @@ TEST_F(MazeTest, DrawShowsClosedWallsAndPickupsNearTheCamera) {
     cell->lightPos = cell->position + glm::vec3(0, 0, 10);
     maze.blocks[0]->lightPos = cell->lightPos;
     Camera camera = gameLikeCamera(cell->position.x, cell->position.y, 12.0f);
+    // The first draw builds the shared meshes, which reads the shader file aloud.
+    maze.draw(&camera);
     clearFrame();
     testing::internal::CaptureStdout();
     maze.draw(&camera);

@@ -114,14 +114,23 @@ template <class T> std::vector<T> readBuffer(GLenum target, GLuint name) {
 
 using SharedMeshTest = WorldGLTest;
 
-TEST_F(SharedMeshTest, FirstInstanceBuildsTheMeshAndLaterOnesBuildNothing) {
+// A prism's class makes its mesh at the first draw.
+void drawOnce(Sprite& prism) {
+    Camera camera(1.0f, glm::vec3(0.0f, 0.0f, 10.0f), glm::vec3(0.0f, 0.0f, -1.0f), 35.0f, 1.0f);
+    prism.draw(&camera);
+}
+
+// A prism that is only hit-tested needs no GL: the mesh is made when the first one is drawn.
+TEST_F(SharedMeshTest, FirstDrawBuildsTheMeshAndLaterOnesBuildNothing) {
+    Camera camera = gameLikeCamera(0.0f, 0.0f, 10.0f);
     for (const MeshInfo& info : meshInfos()) {
         SCOPED_TRACE(info.name);
-        ASSERT_EQ(*info.vb, nullptr);
-        CaptureStdout();
         std::unique_ptr<Sprite> first(info.make());
+        ASSERT_EQ(*info.vb, nullptr) << "a prism built without drawing made GL objects";
+        CaptureStdout();
+        first->draw(&camera);
         EXPECT_NE(GetCapturedStdout().find("u_lightPos"), std::string::npos)
-            << "the first instance reads the shader file";
+            << "the first draw reads the shader file";
         ASSERT_NE(*info.vb, nullptr);
         ASSERT_NE(*info.ib, nullptr);
         ASSERT_NE(*info.va, nullptr);
@@ -140,7 +149,8 @@ TEST_F(SharedMeshTest, FirstInstanceBuildsTheMeshAndLaterOnesBuildNothing) {
         Shader* shader = *info.shader;
         CaptureStdout();
         std::unique_ptr<Sprite> second(info.make());
-        EXPECT_EQ(GetCapturedStdout(), "");
+        second->draw(&camera);
+        EXPECT_EQ(GetCapturedStdout().find("u_lightPos"), std::string::npos);
         EXPECT_EQ(*info.vb, vb);
         EXPECT_EQ(*info.shader, shader);
     }
@@ -150,9 +160,12 @@ TEST_F(SharedMeshTest, FirstInstanceBuildsTheMeshAndLaterOnesBuildNothing) {
 
 TEST_F(SharedMeshTest, PickupSharesTheBoxMesh) {
     RPrism box(glm::vec3(0), glm::vec3(1));
+    drawOnce(box);
     VertexArray* va = RPrism::sharedVa;
+    ASSERT_NE(va, nullptr);
     CaptureStdout();
     ResourceBlock block(glm::vec3(0), glm::vec3(1));
+    drawOnce(block);
     EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_EQ(RPrism::sharedVa, va);
     EXPECT_EQ(block.getVa(), va);
@@ -165,6 +178,7 @@ TEST_F(SharedMeshTest, EveryTriangleWindsClockwiseSeenFromOutside) {
     for (const MeshInfo& info : meshInfos()) {
         SCOPED_TRACE(info.name);
         std::unique_ptr<Sprite> prism(info.make());
+        drawOnce(*prism);
         const auto vertices = readBuffer<float>(GL_ARRAY_BUFFER, (*info.vb)->rendererID);
         const auto indices = readBuffer<uint32_t>(GL_ELEMENT_ARRAY_BUFFER, (*info.ib)->rendererID);
         auto position = [&](uint32_t i) { return glm::make_vec3(&vertices[i * 6]); };
@@ -187,6 +201,7 @@ TEST_F(SharedMeshTest, EveryTriangleWindsClockwiseSeenFromOutside) {
 
 TEST_F(SharedMeshTest, EveryHexShaderUniformExists) {
     RPrism box(glm::vec3(0), glm::vec3(1));
+    drawOnce(box);
     for (const char* name :
          {"u_mRotation", "u_model", "u_view", "u_projection", "u_color", "u_lightPos"})
         EXPECT_GE(box.getShader()->getUniformLocation(name), 0) << name;
@@ -284,6 +299,7 @@ class PrismPictureTest : public WorldGLTest, public ::testing::WithParamInterfac
 
     Picture draw(Sprite& prism) {
         Camera camera = gameLikeCamera(0.0f, 0.0f, 5.0f);
+        drawOnce(prism);
         clearFrame();
         CaptureStdout();
         prism.draw(&camera);

@@ -8,6 +8,9 @@ class FlowControl {
 
     virtual void update() {}
     virtual void render() {}
+    // How far the display is from the last step towards the next, set before each render:
+    // 1 where every frame takes one step.
+    float stepFraction = 1.0f;
     virtual void onMouseButton(int button, int action, int mods) {
         (void)button, (void)action, (void)mods;
     }

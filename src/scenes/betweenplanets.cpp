@@ -9,12 +9,9 @@
 #include "render/guiimage.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
-#include "world/maze.h"
-#include "world/mazecell.h"
-#include "world/ship.h"
+#include "scenes/gameplaymenu.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,36 +61,21 @@ BetweenPlanets::BetweenPlanets() : scoreText("", 0.3f, 0.3f) {
     scoreText.x = 0.0f;
     scoreText.y = 0.0f;
     scoreText.z = -1.0f;
+
+    auto* play =
+        Screen::play < scenes.size() ? dynamic_cast<GameplayMenu*>(scenes[Screen::play]) : nullptr;
+    if (play) {
+        game = &play->simulation();
+    } else {
+        ownGame = std::make_unique<Simulation>(GameplayMenu::liveSeeds(), currentMaze, playerShip,
+                                               Simulation::Phase::betweenMazes);
+        game = ownGame.get();
+    }
+    game->beginTransition();
 }
 
 BetweenPlanets::~BetweenPlanets() {
     delete backgroundImage;
-}
-
-// Replaces the cleared maze by a larger one with smaller cells and puts the ship below it.
-static void buildNextMaze() {
-    int columns = currentMaze->columns;
-    int rows = currentMaze->rows;
-    float cellSize = currentMaze->cells[0]->size;
-    float cornerScale = currentMaze->cells[0]->cornerScale;
-    delete currentMaze;
-    currentMaze = nullptr;
-
-    // The same seed at every transition of a run: the mazes always grow the same way.
-    srand(static_cast<unsigned int>(launchTimeMs));
-    int direction = rand() % 3;
-    float nextSize = static_cast<float>(static_cast<double>(cellSize) * 0.86);
-    float nextScale = static_cast<float>(static_cast<double>(cornerScale) * 0.94);
-    if (direction == 0)
-        currentMaze = new Maze(columns, rows + 1, nextSize, nextScale);
-    else
-        currentMaze = new Maze(columns + 1, rows, nextSize, nextScale);
-
-    if (!playerShip)
-        playerShip = new Ship(glm::vec3(0.0f, -30.0f, 0.0f), glm::vec3(10.0f, 4.0f, 0.3f));
-    const MazeCell* first = currentMaze->cells[0];
-    const MazeCell* lastOfBottomRow = currentMaze->cells[currentMaze->columns - 1];
-    playerShip->position.x = lastOfBottomRow->position.y + first->position.x - 2.0f;
 }
 
 void BetweenPlanets::update() {
@@ -101,10 +83,8 @@ void BetweenPlanets::update() {
     if (SoundBank && SoundBank[4].isPlaying())
         SoundBank[4].pause();
     scoreText.setText("SCORE: " + std::to_string(score));
-    if (frames >= 300) {
-        buildNextMaze();
+    if (game->step({}).newMaze)
         setActiveScene(Screen::play);
-    }
 }
 
 void BetweenPlanets::render() {

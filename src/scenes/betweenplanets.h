@@ -2,11 +2,15 @@
 
 #include "app/flowcontrol.h"
 #include "text/text.h"
+#include "world/simulation.h"
+
+#include <memory>
 
 class GUIimage;
 class Texture;
 
-// The transition after a cleared maze: the score for 300 frames, then the next maze.
+// The transition after a cleared maze: the score for the simulation's 300 steps between mazes,
+// then the next maze.
 class BetweenPlanets : public FlowControl {
   public:
     BetweenPlanets();
@@ -20,6 +24,12 @@ class BetweenPlanets : public FlowControl {
     GUIimage* backgroundImage;
     Text scoreText;
     int frames = 0;
+
+  private:
+    // The live game's simulation: the play screen's, or without one a simulation of the maze
+    // and ship the globals hold.
+    Simulation* game;
+    std::unique_ptr<Simulation> ownGame;
 };
 
 // The transition's full-screen background, decoded once for the run: decoding it again at every

@@ -10,8 +10,6 @@
 #include "render/texturedquad.h"
 #include "text/text.h"
 #include "world/maze.h"
-#include "world/mazecell.h"
-#include "world/resourceblock.h"
 #include "world/ship.h"
 
 #include <GLFW/glfw3.h>
@@ -22,12 +20,10 @@ namespace {
 constexpr int thrustSound = 4;
 } // namespace
 
-GameplayMenu::GameplayMenu() {
-    // The previous game's maze and ship are no longer used by anyone.
-    delete currentMaze;
-    currentMaze = new Maze(5, 3, 30.0f, 0.4f);
-    delete playerShip;
-    playerShip = new Ship(glm::vec3(0.0f, -30.0f, 0.0f), glm::vec3(10.0f, 4.0f, 0.3f));
+// The previous game's maze and ship, no longer used by anyone, give way to the new game's.
+GameplayMenu::GameplayMenu()
+    : game(std::make_unique<Simulation>(liveSeeds(), currentMaze, playerShip,
+                                        Simulation::Phase::flying)) {
     heartTexture = new Texture("../assets/heart.png");
     heartImage = new GUIimage(glm::vec3(0.0f, 0.0f, -1.0f), quadShader, heartTexture);
     heartImage->scale = glm::vec2(0.7f, 0.7f);
@@ -38,80 +34,37 @@ GameplayMenu::~GameplayMenu() {
     delete heartTexture;
 }
 
-// Wall segments of the cells around the ship; the first hit costs a life.
-static bool hitWall(Ship& ship) {
-    for (MazeCell* cell : currentMaze->cellsNear(2, 2, ship.position.x, ship.position.y)) {
-        for (const Segment& segment : cell->getSegments()) {
-            if (!ship.hitTest(segment))
-                continue;
-            if (SoundBank)
-                SoundBank[rand() % 4].play();
-            ship.bounce();
-            ship.lives--;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Returns true when a pickup was collected in this frame.
-static bool collectPickup(Ship& ship) {
-    std::vector<ResourceBlock*>& blocks = currentMaze->blocks;
-    for (size_t i = 0; i < blocks.size(); i++) {
-        ResourceBlock* block = blocks[i];
-        block->lightPos = glm::vec3(ship.position.x, ship.position.y, ship.position.z + 5.0f);
-        for (const Segment& segment : block->getEdges()) {
-            if (!ship.hitTest(segment))
-                continue;
-            ship.bounce();
-            currentMaze->markCellsAround(block);
-            score += 40;
-            blocks.erase(blocks.begin() + static_cast<long>(i));
-            delete block;
-            return true;
-        }
-    }
-    return false;
+Simulation::Seeds GameplayMenu::liveSeeds() {
+    return {[] { return static_cast<uint32_t>(Maze::secondsNow()); },
+            static_cast<uint32_t>(launchTimeMs)};
 }
 
 void GameplayMenu::update() {
     if (paused)
         return;
-    Ship& ship = *playerShip;
-    ship.update();
-    gameCamera->position.x = ship.position.x;
-    gameCamera->position.y = ship.position.y;
-    ship.lightPos = glm::vec3(ship.position.x, ship.position.y, ship.position.z + 4.0f);
+    const int pointsBefore = game->score();
+    const StepEvents events = game->step(Ship::readKeys());
+    Ship::soundThrust(events.thrusting);
+    gameCamera->position.x = game->movedTo().x;
+    gameCamera->position.y = game->movedTo().y;
 
-    if (ship.lives <= 0) {
+    if (events.over) {
         setActiveScene(Screen::gameOver);
         replaceScene(Screen::gameOver, Screen::make(Screen::gameOver));
         return;
     }
-    if (hitWall(ship))
-        return;
-
-    const glm::vec3 mazeLight(ship.position.x, ship.position.y, ship.position.z + 10.0f);
-    for (MazeCell* cell : currentMaze->cells)
-        cell->lightPos = mazeLight;
-
-    if (collectPickup(ship))
-        return;
-
-    if (currentMaze->blocks.empty() && ship.position.y < -30.0f) {
-        score += 130;
+    if (events.wallHit && SoundBank)
+        SoundBank[rand() % 4].play();
+    score += game->score() - pointsBefore;
+    if (events.cleared) {
         replaceScene(Screen::transition, Screen::make(Screen::transition));
         setActiveScene(Screen::transition);
-        ship.position.y = -30.0f;
-        ship.heading = 3.14159f;
-        ship.velocity = PolarVector::fromXY(0.0f, 0.1f);
     }
 }
 
 void GameplayMenu::render() {
     currentMaze->draw(gameCamera);
-    for (ShipPart& part : playerShip->parts)
-        part.prism->draw(gameCamera);
+    playerShip->drawBetweenSteps(gameCamera, stepFraction);
     for (int life = 0; life < 3 && life < playerShip->lives; life++) {
         heartImage->position.x = 7.0f + static_cast<float>(life);
         heartImage->position.y = 4.5f;

@@ -75,7 +75,9 @@ const glm::vec2 outline[] = {{p0x, p0y}, {p1x, p1y}, {p2x, p2y}, {p3x, p3y}, {p4
 } // namespace
 
 HexCorner::HexCorner(glm::vec3 position, glm::vec3 scale, float zRotation)
-    : Sprite(position, scale, zRotation) {
+    : Sprite(position, scale, zRotation) {}
+
+void HexCorner::ensureMesh() {
     ensureSharedMesh({vertices, sizeof(vertices), indices, sizeof(indices)}, sharedShader, sharedVb,
                      sharedIb, sharedVa);
 }

@@ -19,4 +19,7 @@ class HexCorner : public Sprite {
     static IndexBuffer* sharedIb;
     static VertexArray* sharedVa;
     static Shader* sharedShader;
+
+  protected:
+    void ensureMesh() override;
 };

@@ -3,12 +3,12 @@
 #include "render/camera.h"
 #include "world/hexcorner.h"
 #include "world/mazecell.h"
+#include "world/random.h"
 #include "world/resourceblock.h"
 #include "world/rprism.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 Maze::SecondsClock Maze::secondsNow = [] { return std::time(nullptr); };
@@ -28,7 +28,10 @@ constexpr int exitGroupColumns = 7;
 } // namespace
 
 Maze::Maze(int columns, int rows, float cellSize, float cornerScale)
-    : columns(columns), rows(rows), cellSize(cellSize), cornerScale(cornerScale) {
+    : Maze(columns, rows, cellSize, cornerScale, static_cast<uint32_t>(secondsNow())) {}
+
+Maze::Maze(int columns, int rows, float cellSize, float cornerScale, uint32_t seconds)
+    : columns(columns), rows(rows), cellSize(cellSize), cornerScale(cornerScale), seconds(seconds) {
     buildCells();
     carve();
     openExits();
@@ -40,10 +43,6 @@ Maze::~Maze() {
         delete cell;
     for (ResourceBlock* block : blocks)
         delete block;
-}
-
-uint32_t Maze::timeSeed() {
-    return static_cast<uint32_t>(secondsNow());
 }
 
 float Maze::columnStep() const {
@@ -97,7 +96,7 @@ void Maze::carve() {
     uint32_t seenVisited = 0;
     do {
         t++;
-        std::srand(timeSeed() + t * seenVisited);
+        Random random(seconds + t * seenVisited);
         const int current = stack.back();
         int choices[6];
         int choiceCount = 0;
@@ -109,7 +108,7 @@ void Maze::carve() {
         if (choiceCount == 0) {
             stack.pop_back();
         } else {
-            const int direction = choices[std::rand() % choiceCount];
+            const int direction = choices[random.next() % static_cast<uint32_t>(choiceCount)];
             const int next = neighbour(current, direction);
             cells[current]->openFlag(direction) = true;
             cells[next]->openFlag((direction + 3) % 6) = true;
@@ -124,8 +123,8 @@ void Maze::carve() {
 
 void Maze::openExits() {
     for (int j = 0; j < columns; j += exitGroupColumns) {
-        std::srand(timeSeed() + 64u * static_cast<uint32_t>(j));
-        cells[std::rand() % columns]->openBottom = true;
+        Random random(seconds + 64u * static_cast<uint32_t>(j));
+        cells[random.next() % static_cast<uint32_t>(columns)]->openBottom = true;
     }
 }
 
@@ -140,9 +139,8 @@ void Maze::placePickups() {
     while (placed < wanted) {
         t++;
         // Every attempt has a seed of its own, so a rejected draw is followed by another.
-        std::srand(t + 8u * timeSeed() * static_cast<uint32_t>(placed));
-        const MazeCell* cell =
-            cells[static_cast<unsigned>(std::rand()) % static_cast<unsigned>(cells.size())];
+        Random random(t + 8u * seconds * static_cast<uint32_t>(placed));
+        const MazeCell* cell = cells[random.next() % static_cast<uint32_t>(cells.size())];
         if (cell->openTop)
             continue;
         ResourceBlock* block = new ResourceBlock(

@@ -14,7 +14,10 @@ class Sprite;
 // A random maze of hexagonal cells, built completely by its constructor.
 class Maze {
   public:
+    // Seeded by the current second.
     Maze(int columns, int rows, float cellSize, float cornerScale);
+    // Seeded by the given second: the same second, the same maze.
+    Maze(int columns, int rows, float cellSize, float cornerScale, uint32_t seconds);
     ~Maze();
     Maze(const Maze&) = delete;
     Maze& operator=(const Maze&) = delete;
@@ -23,8 +26,8 @@ class Maze {
     std::vector<MazeCell*> cellsNear(int columnExtent, int rowExtent, float x, float y) const;
     void markCellsAround(const Sprite* sprite);
 
-    // Where the maze reads the current time in seconds that seeds its generator: the clock in the
-    // game, replaceable so tests can build the mazes of chosen seconds.
+    // Where a maze reads the current time in seconds that seeds its generator, once per maze: the
+    // clock in the game, replaceable so tests can build the mazes of chosen seconds.
     using SecondsClock = std::time_t (*)();
     static SecondsClock secondsNow;
 
@@ -48,5 +51,7 @@ class Maze {
     glm::ivec2 cellAt(float x, float y) const;
     // Horizontal distance between neighbouring columns.
     float columnStep() const;
-    static uint32_t timeSeed();
+
+    // The second that seeds every draw of this maze.
+    uint32_t seconds;
 };

@@ -1,5 +1,6 @@
 #include "world/mazecell.h"
 
+#include "world/exactmath.h"
 #include "world/hexcorner.h"
 #include "world/polarvector.h"
 #include "world/rprism.h"
@@ -20,7 +21,7 @@ bool MazeCell::*const openFlags[6] = {&MazeCell::openTopRight, &MazeCell::openTo
 float MazeCell::apothem(float size) {
     // By the law of cosines, in single precision, from the same 60 degrees.
     const float half = size / 2;
-    return std::sqrt(half * half + size * size - 2 * half * size * std::cos(1.0471966f));
+    return std::sqrt(half * half + size * size - 2 * half * size * ExactMath::cos(1.0471966f));
 }
 
 MazeCell::MazeCell(glm::vec3 position, float wallDepth, float size)
@@ -45,8 +46,8 @@ void MazeCell::placeCorners() {
         const double phi = k * sixtyDegrees;
         HexCorner* corner = corners[k];
         corner->position =
-            glm::vec3(position.x + static_cast<float>(size * std::cos(phi)),
-                      position.y + static_cast<float>(size * std::sin(phi)), position.z);
+            glm::vec3(position.x + static_cast<float>(size * ExactMath::cos(phi)),
+                      position.y + static_cast<float>(size * ExactMath::sin(phi)), position.z);
         corner->scale = glm::vec3(cornerScale * size, cornerScale * size, wallDepth);
     }
 }
@@ -57,8 +58,8 @@ void MazeCell::placeWalls() {
         RPrism* wall = new RPrism(position, glm::vec3(0.0f));
         walls[k] = wall;
         const float theta = static_cast<float>((k + 0.5) * sixtyDegrees);
-        const float dx = std::cos(theta) * a + 0.003f;
-        const float dy = std::sin(theta) * a + 0.003f;
+        const float dx = ExactMath::cos(theta) * a + 0.003f;
+        const float dy = ExactMath::sin(theta) * a + 0.003f;
         wall->position = glm::vec3(position.x + dx, position.y + dy, position.z);
         // The thickness reaches from the hexagon edge into the cell.
         wall->scale = glm::vec3(size, static_cast<float>(cornerScale * size * 1.1), wallDepth);
@@ -87,8 +88,18 @@ void MazeCell::draw(Camera* camera) {
     }
 }
 
-std::vector<Segment> MazeCell::getSegments() const {
-    std::vector<Segment> segments;
+int MazeCell::openMask() const {
+    int mask = 0;
+    for (int k = 0; k < 6; k++)
+        mask |= isOpen(k) << k;
+    return mask;
+}
+
+const std::vector<Segment>& MazeCell::getSegments() const {
+    if (segmentsOpenMask == openMask())
+        return segments;
+    segmentsOpenMask = openMask();
+    segments.clear();
     segments.reserve(54);
     for (const HexCorner* corner : corners) {
         const std::vector<Segment> edges = corner->getEdges();

@@ -19,11 +19,14 @@ class MazeCell {
     MazeCell& operator=(const MazeCell&) = delete;
 
     void draw(Camera* camera);
-    std::vector<Segment> getSegments() const;
+    // Worked out once for each set of open walls: a cell's prisms stay where the maze put them.
+    const std::vector<Segment>& getSegments() const;
     void setColor(float red, float green, float blue);
     // The open flag of the wall facing direction 0 (top right) to 5 (bottom right).
     bool& openFlag(int direction);
     bool isOpen(int direction) const;
+    // The open flags as bits, direction 0 lowest.
+    int openMask() const;
     // Centre-to-edge distance of a cell of the given size.
     static float apothem(float size);
 
@@ -47,4 +50,7 @@ class MazeCell {
     void placeCorners();
     void placeWalls();
     void aimCorners();
+
+    mutable std::vector<Segment> segments;
+    mutable int segmentsOpenMask = -1;
 };

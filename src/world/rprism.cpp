@@ -53,7 +53,9 @@ const glm::vec2 outline[] = {{-0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 0.0f}, {-0.5f, 
 
 } // namespace
 
-RPrism::RPrism(glm::vec3 position, glm::vec3 scale) : Sprite(position, scale, 0.0f) {
+RPrism::RPrism(glm::vec3 position, glm::vec3 scale) : Sprite(position, scale, 0.0f) {}
+
+void RPrism::ensureMesh() {
     ensureSharedMesh({vertices, sizeof(vertices), indices, sizeof(indices)}, sharedShader, sharedVb,
                      sharedIb, sharedVa);
 }

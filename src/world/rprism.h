@@ -19,4 +19,7 @@ class RPrism : public Sprite {
     static IndexBuffer* sharedIb;
     static VertexArray* sharedVa;
     static Shader* sharedShader;
+
+  protected:
+    void ensureMesh() override;
 };

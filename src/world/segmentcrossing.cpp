@@ -1,12 +1,13 @@
 #include "world/segmentcrossing.h"
 
+#include "world/exactmath.h"
 #include "world/polarvector.h"
 
 #include <cmath>
 
 SegmentCrossing::Direction SegmentCrossing::directionOf(const Segment& segment) {
     PolarVector vector = PolarVector::fromXY(segment.x2 - segment.x1, segment.y2 - segment.y1);
-    return {std::sin(vector.angle), std::cos(vector.angle)};
+    return {ExactMath::sin(vector.angle), ExactMath::cos(vector.angle)};
 }
 
 bool SegmentCrossing::test(const Segment& a, Direction da, const Segment& b, Direction db,

@@ -3,12 +3,11 @@
 #include "app/globals.h"
 #include "audio/soundbank.h"
 #include "input/virtualkeys.h"
+#include "world/exactmath.h"
 #include "world/rprism.h"
 #include "world/tprism.h"
 
 #include <GLFW/glfw3.h>
-
-#include <cmath>
 
 Ship::KeyPoll Ship::pollKey = VirtualKeys::pollKey;
 
@@ -61,48 +60,104 @@ Ship::~Ship() {
         delete part.prism;
 }
 
-void Ship::update() {
+void Ship::update(StepInput input) {
     previousPosition = position;
     previousHeading = heading;
-    placeParts();
+    const Pose pose{position, heading};
+    placedPoses[0] = motionBroken ? pose : placedPoses[1];
+    placedPoses[1] = pose;
+    motionBroken = false;
+    placeParts(pose);
+    for (ShipPart& part : parts)
+        part.prism->lightPos = lightPos;
 
     velocity.add(PolarVector::fromXY(0.0f, 0.003f));
-    position.x = static_cast<float>(position.x + velocity.magnitude * std::cos(velocity.angle));
-    position.y = static_cast<float>(position.y + velocity.magnitude * std::sin(velocity.angle));
+    position.x =
+        static_cast<float>(position.x + velocity.magnitude * ExactMath::cos(velocity.angle));
+    position.y =
+        static_cast<float>(position.y + velocity.magnitude * ExactMath::sin(velocity.angle));
 
-    steer();
+    steer(input);
 }
 
-void Ship::placeParts() {
+void Ship::update() {
+    const StepInput input = readKeys();
+    update(input);
+    soundThrust(input.thrust);
+}
+
+void Ship::placeParts(Pose pose) {
     for (ShipPart& part : parts) {
-        const float a = static_cast<float>(part.mountOffset.angle) + heading;
+        const float a = static_cast<float>(part.mountOffset.angle) + pose.heading;
         const double reach = part.mountOffset.magnitude;
         part.prism->position = glm::vec3(
-            static_cast<float>(std::cos(static_cast<double>(a)) * reach + position.x),
-            static_cast<float>(std::sin(static_cast<double>(a)) * reach + position.y), 0.0f);
-        part.prism->rotation.z = part.angleOffset + heading;
-        part.prism->lightPos = lightPos;
+            static_cast<float>(ExactMath::cos(static_cast<double>(a)) * reach + pose.position.x),
+            static_cast<float>(ExactMath::sin(static_cast<double>(a)) * reach + pose.position.y),
+            0.0f);
+        part.prism->rotation.z = part.angleOffset + pose.heading;
     }
+}
+
+void Ship::drawBetweenSteps(Camera* camera, float fraction) {
+    if (fraction >= 1.0f || motionBroken) {
+        drawParts(camera);
+        return;
+    }
+    glm::vec3 placed[6];
+    float turned[6];
+    for (int i = 0; i < partCount; i++) {
+        placed[i] = parts[i].prism->position;
+        turned[i] = parts[i].prism->rotation.z;
+    }
+    const Pose& from = placedPoses[0];
+    const Pose& to = placedPoses[1];
+    placeParts({from.position + (to.position - from.position) * fraction,
+                from.heading + (to.heading - from.heading) * fraction});
+    drawParts(camera);
+    // The hit tests of the next step see the parts where this step put them.
+    for (int i = 0; i < partCount; i++) {
+        parts[i].prism->position = placed[i];
+        parts[i].prism->rotation.z = turned[i];
+    }
+}
+
+void Ship::drawParts(Camera* camera) {
+    for (ShipPart& part : parts)
+        part.prism->draw(camera);
+}
+
+void Ship::breakMotion() {
+    motionBroken = true;
 }
 
 bool Ship::held(int key, int otherKey) {
     return pollKey(window, key) == GLFW_PRESS || pollKey(window, otherKey) == GLFW_PRESS;
 }
 
-void Ship::steer() {
-    if (held(GLFW_KEY_LEFT, GLFW_KEY_A))
+StepInput Ship::readKeys() {
+    return {held(GLFW_KEY_LEFT, GLFW_KEY_A), held(GLFW_KEY_RIGHT, GLFW_KEY_D),
+            held(GLFW_KEY_UP, GLFW_KEY_W)};
+}
+
+void Ship::soundThrust(bool thrusting) {
+    if (!SoundBank)
+        return;
+    if (thrusting)
+        SoundBank[thrustSound].play();
+    else
+        SoundBank[thrustSound].pause();
+}
+
+void Ship::steer(StepInput input) {
+    if (input.left)
         heading = heading + turnRate;
-    if (held(GLFW_KEY_RIGHT, GLFW_KEY_D))
+    if (input.right)
         heading = heading - turnRate;
 
-    if (held(GLFW_KEY_UP, GLFW_KEY_W)) {
+    if (input.thrust) {
         const double b = heading + 1.570795;
-        velocity.add(PolarVector::fromXY(static_cast<float>(thrust * std::cos(b)),
-                                         static_cast<float>(thrust * std::sin(b))));
-        if (SoundBank)
-            SoundBank[thrustSound].play();
-    } else if (SoundBank) {
-        SoundBank[thrustSound].pause();
+        velocity.add(PolarVector::fromXY(static_cast<float>(thrust * ExactMath::cos(b)),
+                                         static_cast<float>(thrust * ExactMath::sin(b))));
     }
 }
 
@@ -143,7 +198,7 @@ void Ship::bounce() {
     heading = previousHeading;
     const double m = velocity.magnitude;
     const double alpha = velocity.angle;
-    position.x = static_cast<float>(position.x + std::cos(alpha) * (m * -3.0));
-    position.y = static_cast<float>(position.y + std::sin(alpha) * (m * -3.0));
+    position.x = static_cast<float>(position.x + ExactMath::cos(alpha) * (m * -3.0));
+    position.y = static_cast<float>(position.y + ExactMath::sin(alpha) * (m * -3.0));
     velocity.magnitude = m * static_cast<double>(-0.7f);
 }

@@ -4,11 +4,13 @@
 #include "world/segment.h"
 #include "world/shipoutline.h"
 #include "world/shippart.h"
+#include "world/stepinput.h"
 
 #include <glm/glm.hpp>
 
 #include <vector>
 
+class Camera;
 struct GLFWwindow;
 
 // The player's craft: six prisms around a centre, moving with inertia under a constant pull.
@@ -19,7 +21,19 @@ class Ship {
     Ship(const Ship&) = delete;
     Ship& operator=(const Ship&) = delete;
 
+    // One step: the parts placed where the ship is, then the pull, the move and the keys.
+    void update(StepInput input);
+    // One step steered by the held keys, with the thrust sound.
     void update();
+    // The ship's keys as the key poll reports them now.
+    static StepInput readKeys();
+    // Plays the thrust sound while thrusting, pauses it otherwise.
+    static void soundThrust(bool thrusting);
+    // Draws the parts between the poses of the last two steps, `fraction` of the way from the
+    // earlier; at 1 where the last step placed them. The parts are left as the step placed them.
+    void drawBetweenSteps(Camera* camera, float fraction);
+    // The next step's pose does not follow from this one (a new maze): nothing is drawn between.
+    void breakMotion();
     std::vector<Segment> getSegments() const;
     bool hitTest(const Segment& segment) const;
     // The same answer as hitTest, found by rebuilding the outline and testing every one of its
@@ -44,9 +58,19 @@ class Ship {
     int lives = 3;
 
   private:
-    void placeParts();
-    void steer();
+    struct Pose {
+        glm::vec3 position;
+        float heading;
+    };
+
+    void placeParts(Pose pose);
+    void drawParts(Camera* camera);
+    void steer(StepInput input);
     static bool held(int key, int otherKey);
+
+    // Where the parts were placed by the last two steps, the earlier first.
+    Pose placedPoses[2];
+    bool motionBroken = true;
 
     mutable ShipOutline outline;
 };

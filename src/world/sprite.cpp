@@ -7,6 +7,7 @@
 #include "render/vertexarray.h"
 #include "render/vertexbuffer.h"
 #include "render/vertexlayout.h"
+#include "world/exactmath.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -30,6 +31,30 @@ glm::mat4 Sprite::getModelMatrix() const {
            glm::scale(identity, scale);
 }
 
+namespace {
+
+// glm::rotate about one axis, from the game's own sine and cosine.
+glm::mat4 turnAbout(int axis, float angle) {
+    const float c = ExactMath::cos(angle);
+    const float s = ExactMath::sin(angle);
+    const int u = (axis + 1) % 3;
+    const int v = (axis + 2) % 3;
+    glm::mat4 turn(1.0f);
+    turn[u][u] = c;
+    turn[u][v] = s;
+    turn[v][u] = -s;
+    turn[v][v] = c;
+    return turn;
+}
+
+} // namespace
+
+glm::mat4 Sprite::getExactModelMatrix() const {
+    const glm::mat4 identity(1.0f);
+    return glm::translate(identity, position) * turnAbout(0, rotation.x) *
+           turnAbout(1, rotation.y) * turnAbout(2, rotation.z) * glm::scale(identity, scale);
+}
+
 void Sprite::setUniforms(Camera* camera) {
     getShader()->bind();
     getShader()->setUniformMat4f("u_mvp",
@@ -48,6 +73,7 @@ void Sprite::setPrismUniforms(Camera* camera) {
 }
 
 void Sprite::draw(Camera* camera) {
+    ensureMesh();
     setUniforms(camera);
     getVa()->bind();
     getIb()->bind();
@@ -58,7 +84,7 @@ void Sprite::draw(Camera* camera) {
 }
 
 std::vector<Segment> Sprite::edgesThrough(const glm::vec2* points, int count) const {
-    const glm::mat4 model = getModelMatrix();
+    const glm::mat4 model = getExactModelMatrix();
     std::vector<glm::vec4> placed(count);
     for (int i = 0; i < count; i++)
         placed[i] = model * glm::vec4(points[i], 0.0f, 1.0f);

@@ -25,6 +25,9 @@ class Sprite {
     virtual void setUniforms(Camera* camera);
 
     glm::mat4 getModelMatrix() const;
+    // The model matrix with the game's own sine and cosine: the same in every build, so the
+    // outlines the hit tests use are too.
+    glm::mat4 getExactModelMatrix() const;
     void draw(Camera* camera);
 
     glm::vec3 position{0.0f};
@@ -35,6 +38,9 @@ class Sprite {
 
   protected:
     Sprite(glm::vec3 position, glm::vec3 scale, float zRotation);
+    // Makes the class's shared mesh if it does not exist yet. Called at the first draw, so that
+    // prisms that are only hit-tested (a simulation without a window) need no GL.
+    virtual void ensureMesh() {}
     // Sets the lit-prism uniforms; the slot-4 override of every prism class.
     void setPrismUniforms(Camera* camera);
     glm::mat4 getRotationMatrix() const;

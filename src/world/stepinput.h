@@ -1,6 +1,6 @@
 #pragma once
 
-// The held keys one step of play reads.
+// The ship's three keys as one step reads them.
 struct StepInput {
     bool left, right, thrust;
 };

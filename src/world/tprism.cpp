@@ -45,7 +45,9 @@ const glm::vec2 outline[] = {{0.0f, 1.0f}, {0.5f, 0.0f}, {-0.5f, 0.0f}};
 
 } // namespace
 
-TPrism::TPrism(glm::vec3 position, glm::vec3 scale) : Sprite(position, scale, 0.0f) {
+TPrism::TPrism(glm::vec3 position, glm::vec3 scale) : Sprite(position, scale, 0.0f) {}
+
+void TPrism::ensureMesh() {
     ensureSharedMesh({vertices, sizeof(vertices), indices, sizeof(indices)}, sharedShader, sharedVb,
                      sharedIb, sharedVa);
 }

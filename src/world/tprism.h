@@ -19,4 +19,7 @@ class TPrism : public Sprite {
     static IndexBuffer* sharedIb;
     static VertexArray* sharedVa;
     static Shader* sharedShader;
+
+  protected:
+    void ensureMesh() override;
 };
