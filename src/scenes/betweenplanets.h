@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class GameplayMenu;
 class GUIimage;
 class Texture;
 
@@ -30,6 +31,8 @@ class BetweenPlanets : public FlowControl {
     // and ship the globals hold.
     Simulation* game;
     std::unique_ptr<Simulation> ownGame;
+    // The play screen whose game this is, which records its steps; none with a game of its own.
+    GameplayMenu* play = nullptr;
 };
 
 // The transition's full-screen background, decoded once for the run: decoding it again at every
