@@ -37,6 +37,8 @@ class GameplayMenu : public FlowControl {
     // The game as played so far; whole once the game is over.
     const Recording& recording() const { return record; }
     bool isReplay() const { return replay != nullptr; }
+    // Whose game a replay is, as its mark shows it.
+    const std::string& replayName() const { return replayLabel; }
 
     // Stops play where it is, the thrust sound with it, until P is pressed.
     void pause();
