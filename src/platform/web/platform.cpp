@@ -10,6 +10,7 @@
 #include "scenes/scorefile.h"
 #include "scenes/scoretable.h"
 #include "storage/recordingfile.h"
+#include "storage/replay.h"
 #include "web/browserinput.h"
 
 #include <GL/glew.h>
@@ -17,6 +18,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -173,6 +175,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE int placeSavedRecord(const char* name, int score
     else if (*gameFile)
         game = RecordingFile::write(read);
     return saveScore(ScoreEntry{name, score}, game);
+}
+
+// The browser's --verify, for the page and its tests: plays the recording in `path` headless and
+// gives its end as the desktop's --verify prints it, one figure a line, or "not proved: " and why.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* verifyGameFile(const char* path) {
+    static std::string said;
+    Recording game;
+    Replay::Outcome outcome;
+    std::string why = loadGame(path, game);
+    if (why.empty())
+        why = Replay::verify(game, outcome);
+    std::ostringstream out;
+    if (!why.empty())
+        out << "not proved: " << why;
+    else
+        out << "score " << outcome.score << "\nlives " << outcome.lives << "\nsteps "
+            << outcome.steps << "\nstate " << std::hex << std::setw(16) << std::setfill('0')
+            << outcome.stateHash;
+    said = out.str();
+    return said.c_str();
 }
 
 std::thread startWork(std::function<void()> work) {

@@ -1,0 +1,105 @@
+// One score proved in both builds: a game played in the page verifies in the desktop build's
+// --verify to the end the page gives it, and games recorded by the desktop build end in the
+// page as on the desktop, bit for bit, or are refused there for the same reason.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { playToNaming, tableName } from '../harness/game.mjs';
+import { sourceDir } from '../harness/server.mjs';
+import { faults, openGame, waitFor } from '../harness/session.mjs';
+import { browserSession } from './browser.mjs';
+
+// The desktop build, where scripts/test builds it.
+const desktop = process.env.VANTREL_DESKTOP_BINARY ?? join(sourceDir, 'build', 'vantrel');
+const gamesFolder = `${tableName}.games/`;
+
+// The desktop's --verify of a recording's bytes, with no display to lean on.
+function desktopVerify(bytes) {
+  const dir = mkdtempSync(join(tmpdir(), 'vantrel-proof-'));
+  try {
+    const file = join(dir, 'game.vrec');
+    writeFileSync(file, Buffer.from(bytes));
+    const run = spawnSync(desktop, ['--verify', file], {
+      encoding: 'utf8',
+      env: { ...process.env, DISPLAY: '', WAYLAND_DISPLAY: '' },
+    });
+    if (run.error) throw run.error;
+    const why = run.stderr.match(/does not prove its score: (.*)|this build plays: (.*)/);
+    return run.status === 0 ? run.stdout.trim() : `not proved: ${why?.[1] ?? why?.[2] ?? run.stderr}`;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The page's own verifying of the same bytes.
+function pageVerify(page, bytes) {
+  return page.evaluate((bytes) => {
+    FS.writeFile('/tmp/proof.vrec', new Uint8Array(bytes));
+    return Module.ccall('verifyGameFile', 'string', ['string'], ['/tmp/proof.vrec']);
+  }, bytes);
+}
+
+// The games the page keeps in its storage, by name in the games folder, as bytes.
+function storedGames(page) {
+  return page.evaluate(
+    (folder) =>
+      new Promise((resolve) => {
+        const request = indexedDB.open('vantrel');
+        request.onsuccess = () => {
+          const games = {};
+          const transaction = request.result.transaction('files');
+          const cursor = transaction.objectStore('files').openCursor();
+          cursor.onsuccess = () => {
+            const at = cursor.result;
+            if (!at) return;
+            if (String(at.key).startsWith(folder))
+              games[at.key.slice(folder.length)] = Array.from(at.value.contents);
+            at.continue();
+          };
+          transaction.oncomplete = () => {
+            request.result.close();
+            resolve(games);
+          };
+        };
+      }),
+    gamesFolder,
+  );
+}
+
+describe('a score proved in both builds', { timeout: 300000 }, () => {
+  const session = browserSession();
+
+  it("verifies the desktop build's recordings in the page as the desktop does", async () => {
+    const game = await openGame(session.browser, session.site.url);
+    const corpus = join(sourceDir, 'fuzz', 'corpus', 'recordingfile');
+    const files = [join(sourceDir, 'assets', 'demo.vrec'), ...readdirSync(corpus).map((f) => join(corpus, f))];
+    for (const file of files) {
+      const bytes = [...readFileSync(file)];
+      assert.equal(await pageVerify(game.page, bytes), desktopVerify(bytes), file);
+    }
+    assert.match(desktopVerify([...readFileSync(files[0])]), /^score \d+\nlives 0\nsteps \d+\nstate [0-9a-f]{16}$/);
+    assert.deepEqual(faults(game.messages), []);
+    await game.page.close();
+  });
+
+  it('proves a game played in the page with the desktop build', async () => {
+    const game = await openGame(session.browser, session.site.url);
+    await playToNaming(game.page, 'proof', 'ppp');
+    await game.page.keyboard.press('Enter');
+    const games = await waitFor(
+      () => storedGames(game.page),
+      (kept) => Object.keys(kept).some((name) => name.startsWith('PPP-')),
+    );
+    const name = Object.keys(games).find((n) => n.startsWith('PPP-'));
+    assert.ok(name, 'the game played in the page was not kept with its record');
+    const [, score] = name.match(/^PPP-(-?\d+)-\d+\.vrec$/);
+    const proved = desktopVerify(games[name]);
+    assert.match(proved, new RegExp(`^score ${score}\\nlives 0\\nsteps \\d+\\nstate [0-9a-f]{16}$`));
+    assert.equal(await pageVerify(game.page, games[name]), proved);
+    assert.deepEqual(faults(game.messages), []);
+    await game.page.close();
+  });
+});
