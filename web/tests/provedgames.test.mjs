@@ -28,7 +28,8 @@ function desktopVerify(bytes) {
     });
     if (run.error) throw run.error;
     const why = run.stderr.match(/does not prove its score: (.*)|this build plays: (.*)/);
-    return run.status === 0 ? run.stdout.trim() : `not proved: ${why?.[1] ?? why?.[2] ?? run.stderr}`;
+    if (run.status === 0) return run.stdout.trim();
+    return `not proved: ${why?.[1] ?? why?.[2] ?? run.stderr}`;
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -75,12 +76,14 @@ describe('a score proved in both builds', { timeout: 300000 }, () => {
   it("verifies the desktop build's recordings in the page as the desktop does", async () => {
     const game = await openGame(session.browser, session.site.url);
     const corpus = join(sourceDir, 'fuzz', 'corpus', 'recordingfile');
-    const files = [join(sourceDir, 'assets', 'demo.vrec'), ...readdirSync(corpus).map((f) => join(corpus, f))];
+    const demo = join(sourceDir, 'assets', 'demo.vrec');
+    const files = [demo, ...readdirSync(corpus).map((file) => join(corpus, file))];
     for (const file of files) {
       const bytes = [...readFileSync(file)];
       assert.equal(await pageVerify(game.page, bytes), desktopVerify(bytes), file);
     }
-    assert.match(desktopVerify([...readFileSync(files[0])]), /^score \d+\nlives 0\nsteps \d+\nstate [0-9a-f]{16}$/);
+    const proved = desktopVerify([...readFileSync(demo)]);
+    assert.match(proved, /^score \d+\nlives 0\nsteps \d+\nstate [0-9a-f]{16}$/);
     assert.deepEqual(faults(game.messages), []);
     await game.page.close();
   });
@@ -97,7 +100,8 @@ describe('a score proved in both builds', { timeout: 300000 }, () => {
     assert.ok(name, 'the game played in the page was not kept with its record');
     const [, score] = name.match(/^PPP-(-?\d+)-\d+\.vrec$/);
     const proved = desktopVerify(games[name]);
-    assert.match(proved, new RegExp(`^score ${score}\\nlives 0\\nsteps \\d+\\nstate [0-9a-f]{16}$`));
+    const expected = `^score ${score}\\nlives 0\\nsteps \\d+\\nstate [0-9a-f]{16}$`;
+    assert.match(proved, new RegExp(expected));
     assert.equal(await pageVerify(game.page, games[name]), proved);
     assert.deepEqual(faults(game.messages), []);
     await game.page.close();
