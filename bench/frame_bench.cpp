@@ -25,10 +25,12 @@
 #include "scenes/scorerows.h"
 #include "scenes/startupmenu.h"
 #include "text/text.h"
+#include "world/hexcorner.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
 #include "world/resourceblock.h"
 #include "world/ship.h"
+#include "world/tprism.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -206,6 +208,14 @@ void emptyFrame() {
 
 ReferenceRenderer* referenceRenderer = nullptr;
 ReferenceDrawList* referenceList = nullptr;
+
+// The prism classes make their meshes at their first draw, and the reference copies them.
+void drawEveryPrismOnce() {
+    const glm::vec3 origin(0.0f), unit(1.0f);
+    HexCorner(origin, unit, 0.0f).draw(gameCamera);
+    RPrism(origin, unit).draw(gameCamera);
+    TPrism(origin, unit).draw(gameCamera);
+}
 
 // The loop's own work, then the current picture of the screen drawn the least-work way from
 // the game's objects as they stand.
@@ -780,6 +790,7 @@ int main(int argc, char** argv) {
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     {
         // Made after the game's meshes and glyphs, released while the context still exists.
+        drawEveryPrismOnce();
         ReferenceRenderer renderer;
         ReferenceDrawList list;
         referenceRenderer = &renderer;

@@ -1,24 +1,22 @@
-// Maze building and the play frame's wall test.
+// Maze building, the play frame's wall test and the headless simulation's steps: the world
+// makes no GL objects until it is drawn, so none of this needs a display.
 
-#include "app/globals.h"
+#include "world/autopilot.h"
 #include "world/hexcorner.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
 #include "world/ship.h"
+#include "world/simulation.h"
 
-#include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <malloc.h>
+#include <memory>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,62 +24,10 @@ std::time_t fixedSecond() {
     return 1700000000;
 }
 
-// A hidden window with the game's GL context, working from a scratch copy of the shaders so
-// that "../shaders/hexShader.shader" resolves. Made once, on first use.
-class GLSetup {
-  public:
-    static bool ready() {
-        static GLSetup setup;
-        return setup.ok;
-    }
-
-  private:
-    GLSetup() {
-        std::string pattern = (fs::temp_directory_path() / "vantrel-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return;
-        root = pattern;
-        fs::copy(fs::path(VANTREL_SOURCE_DIR) / "shaders", root / "shaders");
-        fs::create_directories(root / "run");
-        fs::current_path(root / "run");
-
-        if (glfwInit() != GLFW_TRUE)
-            return;
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(64, 64, "Vantrel bench", nullptr, nullptr);
-        if (!window)
-            return;
-        glfwMakeContextCurrent(window);
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK)
-            return;
-        ok = true;
-        // Every prism class's shared mesh exists before anything is timed.
-        Maze warmUp(1, 1, 30.0f, 0.4f);
-        Ship ship(glm::vec3(0.0f), glm::vec3(10.0f, 4.0f, 0.3f));
-    }
-    ~GLSetup() {
-        glfwTerminate();
-        std::error_code error;
-        fs::current_path(root.parent_path(), error);
-        fs::remove_all(root, error);
-    }
-
-    fs::path root;
-    bool ok = false;
-};
-
 // Builds mazes of range(0) columns by range(1) rows. Freed memory either stays with the heap, so
 // every build after the first reuses it, or goes back to the system before each build, so every
 // build also pays for the kernel handing out fresh pages.
 template <bool freshMemory> void buildMaze(benchmark::State& state) {
-    if (!GLSetup::ready()) {
-        state.SkipWithError("no GL context: run under a display");
-        return;
-    }
     const int columns = static_cast<int>(state.range(0));
     const int rows = static_cast<int>(state.range(1));
     mallopt(M_TRIM_THRESHOLD, freshMemory ? 128 * 1024 : 1 << 30);
@@ -150,7 +96,7 @@ class WallFrame {
         ship->position = glm::vec3(spot, 0.0f);
         ship->velocity = PolarVector::fromXY(0.0f, 0.0f);
         ship->heading = odd ? 3.14159f : 3.14169f;
-        ship->update();
+        ship->update({});
         int hits = 0;
         for (const Segment& wall : walls)
             hits += test(*ship, wall) ? 1 : 0;
@@ -182,10 +128,6 @@ bool plainTest(const Ship& ship, const Segment& wall) {
 }
 
 template <bool (*test)(const Ship&, const Segment&)> void wallTest(benchmark::State& state) {
-    if (!GLSetup::ready()) {
-        state.SkipWithError("no GL context: run under a display");
-        return;
-    }
     WallFrame frame;
     for (bool odd : {false, true}) {
         if (frame.frame(odd, cachedTest) != frame.frame(odd, plainTest)) {
@@ -205,5 +147,28 @@ template <bool (*test)(const Ship&, const Segment&)> void wallTest(benchmark::St
 }
 BENCHMARK_TEMPLATE(wallTest, plainTest)->Name("wallTestPlain")->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(wallTest, cachedTest)->Name("wallTestCached")->Unit(benchmark::kMicrosecond);
+
+// A ten-minute game's steps (36,000 at 60 a second) of the simulation alone, no GL at all:
+// an autopilot flies game after game into the walls of the first mazes.
+void headlessGame(benchmark::State& state) {
+    const auto steps = static_cast<int>(state.range(0));
+    uint32_t mazes = 0;
+    const Simulation::Seeds seeds{[&] { return 1700000000u + 7919u * mazes++; }, 1u};
+    Autopilot pilot(7);
+    int wallHits = 0;
+    for (auto _ : state) {
+        auto game = std::make_unique<Simulation>(seeds);
+        for (int step = 0; step < steps; step++) {
+            if (game->phase() == Simulation::Phase::over)
+                game = std::make_unique<Simulation>(seeds);
+            wallHits += game->step(pilot.next(*game)).wallHit;
+        }
+        benchmark::DoNotOptimize(game->stateHash());
+    }
+    state.counters["steps_per_second"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["wall_hits"] = benchmark::Counter(wallHits, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(headlessGame)->Arg(36000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -255,6 +255,34 @@ TEST_F(MazeTest, FollowsItsSeedingRules) {
     }
 }
 
+// The first maze of a game at two chosen seconds, as the game's generator draws it in every
+// build: each cell's open walls as bits (direction 0 lowest; 16, the bottom, is the exit in row
+// 0) and the cells of the pickups in the order they were placed.
+struct PinnedMaze {
+    uint32_t seconds;
+    int openMasks[15];
+    std::vector<int> pickupCells;
+};
+
+const PinnedMaze pinnedMazes[] = {
+    {1700000000u, {3, 3, 41, 5, 26, 18, 24, 4, 8, 22, 16, 33, 40, 36, 16}, {7, 12, 10}},
+    {0u, {32, 21, 40, 7, 10, 34, 5, 8, 18, 18, 48, 5, 40, 20, 16}, {7, 6, 13}},
+};
+
+TEST_F(MazeTest, FirstMazesOfChosenSecondsArePinned) {
+    for (const PinnedMaze& pinned : pinnedMazes) {
+        SCOPED_TRACE(pinned.seconds);
+        Maze maze(5, 3, 30.0f, 0.4f, pinned.seconds);
+        ASSERT_EQ(maze.cells.size(), 15u);
+        for (int i = 0; i < 15; i++)
+            EXPECT_EQ(maze.cells[i]->openMask(), pinned.openMasks[i]) << "cell " << i;
+        std::vector<int> pickupCells;
+        for (const ResourceBlock* block : maze.blocks)
+            pickupCells.push_back(pickupCell(maze, block));
+        EXPECT_EQ(pickupCells, pinned.pickupCells);
+    }
+}
+
 TEST_F(MazeTest, SameSecondSameMazeAndOtherSecondsOtherMazes) {
     Maze first(5, 3, 30.0f, 0.4f);
     Maze again(5, 3, 30.0f, 0.4f);

@@ -367,3 +367,61 @@ TEST_F(ShipHitTest, FollowsThePartsWhenTheyMove) {
 }
 
 } // namespace
+
+namespace {
+
+// Between two steps the parts are drawn where a ship at the blended pose would have them, lit as
+// the last step lit them; at 1 where the last step placed them; and they are left so.
+TEST_F(ShipTest, DrawsBetweenItsLastTwoSteps) {
+    Camera camera = gameLikeCamera(0.0f, -28.0f, 12.0f);
+    ship->velocity = PolarVector::fromXY(0.5f, 0.3f);
+    ship->update({true, false, false});
+    const glm::vec3 firstPose = ship->previousPosition;
+    const float firstHeading = ship->previousHeading;
+    ship->update({true, false, false});
+    const glm::vec3 placed = ship->parts[1].prism->position;
+
+    auto frameAt = [&](Ship& drawn, float fraction) {
+        clearFrame();
+        drawn.drawBetweenSteps(&camera, fraction);
+        return readFrame();
+    };
+    const std::vector<unsigned char> half = frameAt(*ship, 0.5f);
+    EXPECT_EQ(ship->parts[1].prism->position, placed) << "drawing moved the parts for good";
+    const std::vector<unsigned char> whole = frameAt(*ship, 1.0f);
+    EXPECT_NE(half, whole);
+
+    Ship blended(firstPose + (ship->previousPosition - firstPose) * 0.5f,
+                 glm::vec3(10.0f, 4.0f, 0.3f));
+    blended.heading = firstHeading + (ship->previousHeading - firstHeading) * 0.5f;
+    blended.lightPos = ship->parts[0].prism->lightPos;
+    blended.update({false, false, false});
+    EXPECT_EQ(frameAt(blended, 1.0f), half);
+
+    clearFrame();
+    for (ShipPart& part : ship->parts)
+        part.prism->draw(&camera);
+    EXPECT_EQ(readFrame(), whole);
+}
+
+// A new maze's first step is not drawn from the last maze's pose; a plain step is.
+TEST_F(ShipTest, DrawsNothingBetweenAJump) {
+    Camera camera = gameLikeCamera(3.0f, -28.0f, 12.0f);
+    for (bool jump : {false, true}) {
+        SCOPED_TRACE(jump ? "a jump" : "a step");
+        ship = std::make_unique<Ship>(glm::vec3(0.0f, -30.0f, 0.0f), glm::vec3(10.0f, 4.0f, 0.3f));
+        ship->update({});
+        ship->position.x += 6.0f;
+        if (jump)
+            ship->breakMotion();
+        ship->update({});
+        clearFrame();
+        ship->drawBetweenSteps(&camera, 0.5f);
+        const std::vector<unsigned char> half = readFrame();
+        clearFrame();
+        ship->drawBetweenSteps(&camera, 1.0f);
+        EXPECT_EQ(readFrame() == half, jump);
+    }
+}
+
+} // namespace

@@ -25,6 +25,14 @@ target_link_libraries(vantrel_core PUBLIC ${SNDFILE_WEB_PREFIX}/lib/libsndfile.a
 set_property(SOURCE src/platform/gamefolder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              VANTREL_DATA_FROM_BIN="..")
 
+# The simulation alone, run by Node: its hashes are compared with the desktop build's
+# (tests/simulation_web_test.cpp).
+add_executable(simrun tools/simrun.cpp)
+target_link_libraries(simrun PRIVATE vantrel_core)
+# Compiled at once: this Emscripten would fetch the file through Node's fetch, which takes no paths.
+target_link_options(simrun PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1 -sUSE_GLFW=3 -lopenal)
+
 set(SITE ${CMAKE_BINARY_DIR}/site)
 add_executable(vantrel src/app/main.cpp)
 target_link_libraries(vantrel PRIVATE vantrel_core)

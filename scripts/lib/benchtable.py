@@ -12,6 +12,8 @@ import sys
 FRAME_LIMIT_MS = 1000.0 / 60.0
 REFERENCE_FACTOR = 1.25
 UPDATE_LIMIT_MS = 0.5
+# A ten-minute game of the simulation alone, 36,000 steps.
+HEADLESS_GAME_LIMIT_MS = 500
 MEMORY_GROWTH_PCT = 5.0
 VERIFY_LIMIT_MS = 500.0
 LONGEST_FRAME_PERIODS = 2
@@ -105,7 +107,15 @@ def world_rows(runs):
     rows = []
     for name, run in runs.items():
         label = name.replace("/", " ")
-        rows.append(row("world: " + label, duration(run["real_time"], run["time_unit"])))
+        time = duration(run["real_time"], run["time_unit"])
+        if name.startswith("headlessGame/"):
+            # A ten-minute game's steps, headless.
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[run["time_unit"]]
+            ok = run["real_time"] * scale < HEADLESS_GAME_LIMIT_MS
+            rows.append(row("world: " + label + " steps", time, "", "", "", "", "",
+                            f"< {HEADLESS_GAME_LIMIT_MS} ms", verdict(ok)))
+            continue
+        rows.append(row("world: " + label, time))
     return rows
 
 

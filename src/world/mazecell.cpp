@@ -24,6 +24,12 @@ float MazeCell::apothem(float size) {
     return std::sqrt(half * half + size * size - 2 * half * size * ExactMath::cos(1.0471966f));
 }
 
+// The corners and the walls' ends lie at `size` from the centre, the walls' faces 0.003 beyond
+// the edges: a fifth more holds them all.
+float MazeCell::reach() const {
+    return size * 1.2f;
+}
+
 MazeCell::MazeCell(glm::vec3 position, float wallDepth, float size)
     : position(position), size(size), wallDepth(wallDepth) {
     for (HexCorner*& corner : corners)

@@ -27,6 +27,8 @@ class MazeCell {
     bool isOpen(int direction) const;
     // The open flags as bits, direction 0 lowest.
     int openMask() const;
+    // How far from its centre the cell's segments reach at most.
+    float reach() const;
     // Centre-to-edge distance of a cell of the given size.
     static float apothem(float size);
 

@@ -177,10 +177,18 @@ std::vector<Segment> Ship::getSegments() const {
     return segments;
 }
 
-bool Ship::hitTest(const Segment& segment) const {
+const ShipOutline& Ship::currentOutline() const {
     if (!outline.matches(parts, partCount))
         outline.rebuild(parts, partCount, getSegments());
-    return outline.crossedBy(segment);
+    return outline;
+}
+
+bool Ship::hitTest(const Segment& segment) const {
+    return currentOutline().crossedBy(segment);
+}
+
+bool Ship::mayTouch(glm::vec2 centre, float radius) const {
+    return currentOutline().mayMeet(centre, radius);
 }
 
 bool Ship::hitTestPlain(const Segment& segment) const {

@@ -39,6 +39,9 @@ class Ship {
     // The same answer as hitTest, found by rebuilding the outline and testing every one of its
     // segments; the reference the cached test is measured against.
     bool hitTestPlain(const Segment& segment) const;
+    // False when no segment within `radius` of `centre` can hit the ship: its segments need no
+    // test.
+    bool mayTouch(glm::vec2 centre, float radius) const;
     void bounce();
 
     // How the ship reads a key; the keyboard or a touch control or pad in the game, replaceable so
@@ -65,11 +68,12 @@ class Ship {
 
     void placeParts(Pose pose);
     void drawParts(Camera* camera);
+    const ShipOutline& currentOutline() const;
     void steer(StepInput input);
     static bool held(int key, int otherKey);
 
     // Where the parts were placed by the last two steps, the earlier first.
-    Pose placedPoses[2];
+    Pose placedPoses[2] = {};
     bool motionBroken = true;
 
     mutable ShipOutline outline;

@@ -66,6 +66,13 @@ bool ShipOutline::crossedBy(const Segment& wall) const {
     return false;
 }
 
+// A crossing lies in the outline's disc grown by the test's start shifts (0.3, 0.3), and
+// a metre more covers every rounding.
+bool ShipOutline::mayMeet(glm::vec2 point, float reach) const {
+    const double gap = glm::length(glm::dvec2(point) - centre);
+    return !(gap > radius + 1.43 + reach);
+}
+
 // The test reports a crossing only if some point of a (start-shifted) outline segment lies on the
 // wall's (start-shifted) line, up to the float rounding of its products. Every such point lies in
 // the outline's disc grown by the shift, so a line that passes the grown disc by more than the

@@ -18,6 +18,8 @@ class ShipOutline {
     bool matches(const ShipPart* parts, int count) const;
     void rebuild(const ShipPart* parts, int count, std::vector<Segment> outline);
     bool crossedBy(const Segment& wall) const;
+    // False when nothing within `radius` of `centre` can cross the outline.
+    bool mayMeet(glm::vec2 centre, float radius) const;
 
   private:
     struct Placement {

@@ -106,6 +106,8 @@ void Simulation::fly(StepInput input, StepEvents& events) {
 // The first wall segment hit near the ship costs a life; the rest are not tested.
 bool Simulation::hitWall(Ship& ship) {
     for (MazeCell* cell : mazeSlot->cellsNear(2, 2, ship.position.x, ship.position.y)) {
+        if (!ship.mayTouch(cell->position, cell->reach()))
+            continue;
         for (const Segment& segment : cell->getSegments()) {
             if (!ship.hitTest(segment))
                 continue;

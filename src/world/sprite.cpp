@@ -35,6 +35,9 @@ namespace {
 
 // glm::rotate about one axis, from the game's own sine and cosine.
 glm::mat4 turnAbout(int axis, float angle) {
+    // The prisms turn about z alone; no turn is the identity, and costs no sine.
+    if (angle == 0.0f)
+        return glm::mat4(1.0f);
     const float c = ExactMath::cos(angle);
     const float s = ExactMath::sin(angle);
     const int u = (axis + 1) % 3;

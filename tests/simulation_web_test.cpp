@@ -1,0 +1,72 @@
+// The simulation gives the same state, bit for bit, in the desktop build and in the browser's
+// WebAssembly (run by Node): long games with many wall hits end in the same hash. Needs the
+// browser build (scripts/web --build-only).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Game {
+    const char* name;
+    const char* arguments; // steps, growth seed, first second, autopilot seed; or trig, count
+};
+
+const Game games[] = {
+    {"a hundred thousand steps", "100000 1 1700000000 7"},
+    {"another autopilot", "150000 1 1700000000 8"},
+    {"other seeds", "120000 2027 4000000000 99"},
+    {"the clock at zero", "100000 5 0 1"},
+};
+
+// The games above turn few distinct angles, most of them rounded to float on the way: the
+// trigonometry itself is compared over many more.
+const Game sweeps[] = {{"a million angles", "trig 1000000"}};
+
+std::string output(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return text;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        text += buffer;
+    pclose(pipe);
+    return text;
+}
+
+class SameInBothBuilds : public ::testing::TestWithParam<Game> {};
+
+TEST_P(SameInBothBuilds, SameHashNativelyAndInNode) {
+    const fs::path web = fs::path(VANTREL_SOURCE_DIR) / "build-web" / "simrun.js";
+    ASSERT_TRUE(fs::exists(web)) << "build the browser build first: scripts/web --build-only";
+    const std::string arguments = GetParam().arguments;
+    const std::string desktop = output(std::string(VANTREL_SIMRUN) + " " + arguments);
+    const std::string browser = output("node " + web.string() + " " + arguments);
+    ASSERT_NE(desktop.find(" hash "), std::string::npos) << desktop;
+    EXPECT_EQ(browser, desktop);
+    if (desktop.rfind("trig", 0) == 0)
+        return;
+    unsigned wallHits = 0;
+    ASSERT_EQ(std::sscanf(desktop.c_str() + desktop.find("wall hits"), "wall hits %u", &wallHits),
+              1);
+    EXPECT_GT(wallHits, 500u) << "the game should hit many walls";
+}
+
+std::string caseName(const ::testing::TestParamInfo<Game>& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, SameInBothBuilds, ::testing::ValuesIn(games), caseName);
+INSTANTIATE_TEST_SUITE_P(Trig, SameInBothBuilds, ::testing::ValuesIn(sweeps), caseName);
+
+} // namespace
