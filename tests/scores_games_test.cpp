@@ -128,6 +128,7 @@ TEST_F(KeptGamesTest, ARecordDroppingOutTakesItsGame) {
 // A name may hold any byte but white space in an edited table; its game stays in the folder.
 TEST_F(KeptGamesTest, OddNamesStayInsideTheFolder) {
     const KeptGames games(tree.assets() / "scores.txt");
+    const size_t shipped = filesEndingIn(tree.assets(), ".vrec").size();
     ScoreTable table;
     table[0] = {"../%x/", 7};
     table[1] = {"a-b", -3};
@@ -140,7 +141,7 @@ TEST_F(KeptGamesTest, OddNamesStayInsideTheFolder) {
         EXPECT_EQ(files[row].parent_path(), folder());
         EXPECT_TRUE(fs::is_regular_file(files[row]));
     }
-    EXPECT_EQ(filesEndingIn(tree.assets(), ".vrec").size(), 0u);
+    EXPECT_EQ(filesEndingIn(tree.assets(), ".vrec").size(), shipped);
 }
 
 // A save killed at any moment leaves every row with its own game or none, never another's;
