@@ -9,7 +9,8 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { playToNaming, tableName } from '../harness/game.mjs';
 import { sourceDir } from '../harness/server.mjs';
-import { faults, openGame, waitFor } from '../harness/session.mjs';
+import { heartCount, tableShown, titleShown } from '../harness/screens.mjs';
+import { clickAt, faults, openGame, waitFor, waitForScreen } from '../harness/session.mjs';
 import { browserSession } from './browser.mjs';
 
 // The desktop build, where scripts/test builds it.
@@ -103,6 +104,18 @@ describe('a score proved in both builds', { timeout: 300000 }, () => {
     const expected = `^score ${score}\\nlives 0\\nsteps \\d+\\nstate [0-9a-f]{16}$`;
     assert.match(proved, new RegExp(expected));
     assert.equal(await pageVerify(game.page, games[name]), proved);
+
+    // Its row on the table plays it; a key let go comes back to the table.
+    const title = await waitForScreen(game.page, 'proof-title', titleShown);
+    await clickAt(game.page, title, 0, -1);
+    const table = await waitForScreen(game.page, 'proof-table', tableShown);
+    assert.ok(tableShown(table), 'the high-score table is not shown');
+    await clickAt(game.page, table, -5, 2.5);
+    const watched = await waitForScreen(game.page, 'proof-replay', (s) => heartCount(s) === 3);
+    assert.equal(heartCount(watched), 3, "the record's game is not shown");
+    await game.page.keyboard.press('x');
+    const back = await waitForScreen(game.page, 'proof-back', tableShown);
+    assert.ok(tableShown(back), 'a key did not bring the table back');
     assert.deepEqual(faults(game.messages), []);
     await game.page.close();
   });
