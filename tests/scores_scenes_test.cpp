@@ -663,6 +663,13 @@ TEST_F(ScoreSceneTest, AClickOnARecordWithAGamePlaysIt) {
     EXPECT_EQ(activeScenes[0], Screen::highScores);
     EXPECT_FALSE(dynamic_cast<GameplayMenu*>(scenes[Screen::play])->isReplay());
 
+    // Between two of the replay's mazes, input leaves it just the same.
+    ASSERT_TRUE(watch());
+    replaceScene(Screen::transition, Screen::make(Screen::transition));
+    setActiveScene(Screen::transition);
+    scenes[Screen::transition]->onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    EXPECT_EQ(activeScenes[0], Screen::highScores) << "the transition kept the replay";
+
     ASSERT_TRUE(watch());
     for (int step = 0; step < 2000 && activeScenes[0] == Screen::play; step++)
         scenes[activeScenes[0]]->update();

@@ -87,6 +87,16 @@ void BetweenPlanets::update() {
         setActiveScene(Screen::play);
 }
 
+void BetweenPlanets::onKey(int key, int scancode, int action, int mods) {
+    if (play && play->isReplay())
+        play->onKey(key, scancode, action, mods);
+}
+
+void BetweenPlanets::onMouseButton(int button, int action, int mods) {
+    if (play && play->isReplay())
+        play->onMouseButton(button, action, mods);
+}
+
 void BetweenPlanets::render() {
     backgroundImage->draw(guiCamera);
     scoreText.x = 0.0f;

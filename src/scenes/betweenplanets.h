@@ -19,6 +19,9 @@ class BetweenPlanets : public FlowControl {
 
     void update() override;
     void render() override;
+    // A replay's transition hands input to the replay, which leaves at any of it.
+    void onKey(int key, int scancode, int action, int mods) override;
+    void onMouseButton(int button, int action, int mods) override;
 
     // The shared background; the scene does not own it.
     Texture* backgroundTexture;

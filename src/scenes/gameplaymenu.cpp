@@ -24,15 +24,17 @@ constexpr int thrustSound = 4;
 GameplayMenu::GameplayMenu()
     : game(std::make_unique<Simulation>(recordedSeeds(), currentMaze, playerShip,
                                         Simulation::Phase::flying)) {
-    heartTexture = new Texture("../assets/heart.png");
-    heartImage = new GUIimage(glm::vec3(0.0f, 0.0f, -1.0f), quadShader, heartTexture);
-    heartImage->scale = glm::vec2(0.7f, 0.7f);
+    loadHearts();
 }
 
 GameplayMenu::GameplayMenu(std::unique_ptr<Replay> played, std::string label, int to)
     : replay(std::move(played)), replayLabel(std::move(label)), leaveTo(to),
       game(std::make_unique<Simulation>(replay->seeds(), currentMaze, playerShip,
                                         Simulation::Phase::flying)) {
+    loadHearts();
+}
+
+void GameplayMenu::loadHearts() {
     heartTexture = new Texture("../assets/heart.png");
     heartImage = new GUIimage(glm::vec3(0.0f, 0.0f, -1.0f), quadShader, heartTexture);
     heartImage->scale = glm::vec2(0.7f, 0.7f);

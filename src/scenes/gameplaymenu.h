@@ -53,6 +53,7 @@ class GameplayMenu : public FlowControl {
     bool paused = false;
 
   private:
+    void loadHearts();
     void drawPauseNotice();
     void drawReplayMark();
     Simulation::Seeds recordedSeeds();
