@@ -2,6 +2,7 @@
 // so each save runs in a child process under the unprivileged user and group 65534, with a data
 // folder of its own (XDG_DATA_HOME) for the case where the shared table cannot be written.
 #include "scenes/scorefile.h"
+#include "storage/recordingfile.h"
 
 #include "playerprocess.h"
 #include "scratchtree.h"
@@ -284,3 +285,30 @@ INSTANTIATE_TEST_SUITE_P(Each, PlayersOwnTable, testing::ValuesIn(ownTableCases)
                          });
 
 } // namespace
+
+class PlayersOwnGames : public ::testing::Test, protected PlayerScratch {};
+
+// Where the shared table is closed to the player, their records keep their games beside their
+// own table, and the shared table's folder gets none.
+TEST_F(PlayersOwnGames, AreKeptBesideTheirOwnTable) {
+    ScratchTree::writeFile(link(), oldTable);
+    const Environment env = {{"XDG_DATA_HOME", dataHome().string()}};
+    Recording game;
+    game.mazeSeconds = {1767225600u};
+    game.addStep({true, false, false});
+    game.finalScore = newRecord.score;
+    const std::string bytes = RecordingFile::write(game);
+    PlayerResult result = asPlayer(tree.root(), env, [&] {
+        if (!saveScore(newRecord, bytes))
+            return false;
+        ScoreTable table;
+        loadScores(table);
+        std::cout << keptGamesOf(table)[0].string();
+        return true;
+    });
+    EXPECT_TRUE(result.done) << result.errors;
+    const fs::path kept = dataHome() / "vantrel" / "scores.txt.games" / "NEW-9-1.vrec";
+    EXPECT_EQ(result.output, kept.string());
+    EXPECT_EQ(ScratchTree::readFile(kept), bytes);
+    EXPECT_FALSE(fs::exists(tree.assets() / "scores.txt.games"));
+}

@@ -640,3 +640,38 @@ TEST_F(ScoreSceneTest, HighScoresDrawsTheTableTitleAndButton) {
 }
 
 } // namespace
+
+// A click or tap on a record that kept its game plays it under the record's name and score; a
+// record without one stays a row. The replay's end, or any key, comes back to the table.
+TEST_F(ScoreSceneTest, AClickOnARecordWithAGamePlaysIt) {
+    const std::string demo = ScratchTree::readFile(tree.assets() / "demo.vrec");
+    ASSERT_TRUE(saveScore({"ABC", 170}, demo));
+    ASSERT_TRUE(saveScore({"XYZ", 90}));
+    const auto watch = [this] {
+        HighScores& table = highScores();
+        clickAt(table, -5.0f, 2.5f - 0.55f); // XYZ 90
+        EXPECT_EQ(activeScenes[0], Screen::highScores) << "a row without a game played";
+        clickAt(table, -5.0f, 2.5f); // ABC 170
+        EXPECT_EQ(activeScenes[0], Screen::play);
+        auto* replay = dynamic_cast<GameplayMenu*>(scenes[Screen::play]);
+        return replay && replay->isReplay() && replay->replayName() == "ABC 170";
+    };
+    ASSERT_TRUE(watch()) << "the record's game is not played";
+    press(*scenes[Screen::play], GLFW_KEY_SPACE);
+    EXPECT_EQ(activeScenes[0], Screen::play) << "the press left; the release should";
+    press(*scenes[Screen::play], GLFW_KEY_SPACE, GLFW_RELEASE);
+    EXPECT_EQ(activeScenes[0], Screen::highScores);
+    EXPECT_FALSE(dynamic_cast<GameplayMenu*>(scenes[Screen::play])->isReplay());
+
+    // Between two of the replay's mazes, input leaves it just the same.
+    ASSERT_TRUE(watch());
+    replaceScene(Screen::transition, Screen::make(Screen::transition));
+    setActiveScene(Screen::transition);
+    scenes[Screen::transition]->onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    EXPECT_EQ(activeScenes[0], Screen::highScores) << "the transition kept the replay";
+
+    ASSERT_TRUE(watch());
+    for (int step = 0; step < 2000 && activeScenes[0] == Screen::play; step++)
+        scenes[activeScenes[0]]->update();
+    EXPECT_EQ(activeScenes[0], Screen::highScores) << "the replay did not end with its game";
+}

@@ -2,6 +2,7 @@
 // as the unprivileged player, as several games on one machine would; a save told to die at one
 // of its steps kills itself there through the stand-ins below.
 #include "scenes/scorefile.h"
+#include "storage/recordingfile.h"
 
 #include "playerprocess.h"
 #include "savesteps.h"
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,48 @@ TEST_P(Racing, EverySaveKeepsItsRecord) {
         if (entry.path().filename().string().rfind("scores.txt.", 0) == 0)
             stray.push_back(entry.path().filename());
     EXPECT_TRUE(stray.empty()) << stray.front();
+}
+
+// A recording that tells which record it was saved with: its end is the record's score.
+std::string gameScoring(int score) {
+    Recording game;
+    game.mazeSeconds = {1767225600u};
+    game.addStep({false, false, true});
+    game.finalScore = score;
+    return RecordingFile::write(game);
+}
+
+// Players racing to save records with their games: each record ends in the table with its own
+// game beside it, and nothing else stays in the games' folder.
+TEST_F(SharedTable, RacingSavesKeepEachRecordsGame) {
+    writeTable(defaultText);
+    StartLine line;
+    std::vector<pid_t> started;
+    for (int p = 0; p < players; p++)
+        started.push_back(line.start([p] {
+            bool all = true;
+            for (int n = 0; n < savesEach; n++) {
+                const ScoreEntry record = playerRecord(p, n);
+                all = saveScore(record, gameScoring(record.score)) && all;
+            }
+            return all;
+        }));
+    line.go();
+    for (pid_t child : started)
+        EXPECT_EQ(exitCode(child), 0);
+
+    ScoreTable table;
+    loadScores(table);
+    const auto games = keptGamesOf(table);
+    for (int row = 0; row < scoreTableSize; row++) {
+        Recording game;
+        ASSERT_FALSE(games[row].empty()) << "row " << row << " kept no game";
+        ASSERT_EQ(loadGame(games[row], game), "") << games[row];
+        EXPECT_EQ(game.finalScore, table[row].score) << "row " << row;
+    }
+    const fs::path folder = tree.assets() / "scores.txt.games";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+              scoreTableSize);
 }
 
 // A case's label as a test name.

@@ -7,7 +7,8 @@
 // lock every tab takes, in the table as storage holds it by then: any tab that takes the lock
 // places whatever records are waiting, in one transaction with the table they go into. The game
 // stays synchronous: it places records in its own files, and the page moves those files to and
-// from storage around it.
+// from storage around it. A record's game travels with it: written down with the record, kept
+// by the game beside the table when it is placed, and stored, or dropped, as its files are.
 //
 // Where the browser keeps nothing (storage missing, refused or never answering) the game plays
 // on with its files in memory and the page says so once.
@@ -50,12 +51,30 @@
     return home + '/' + key;
   }
 
-  // A record as the game saves it: a name of three letters A to Z, as the player types it, and
-  // a score a game can reach. Anything else on the page's origin may have written the store.
+  // A record as the game saves it: a name of three letters A to Z, as the player types it, a
+  // score a game can reach and, where it keeps one, its game's bytes, no larger than the game
+  // reads. Anything else on the page's origin may have written the store.
+  var largestGame = 1 << 20;
   function isRecord(record) {
     return record !== null && typeof record === 'object' && typeof record.name === 'string' &&
            record.name.length === 3 && /^[A-Z]{3}$/.test(record.name) &&
-           Number.isInteger(record.score) && record.score >= 0 && record.score <= 2147483647;
+           Number.isInteger(record.score) && record.score >= 0 && record.score <= 2147483647 &&
+           (record.game === undefined ||
+            (record.game instanceof Uint8Array && record.game.length <= largestGame));
+  }
+
+  // A waiting record's game goes to the game through a file outside home, so never stored.
+  var waitingGamePath = '/tmp/vantrel-waiting-game';
+
+  function placeRecord(record) {
+    var hasGame = record.game !== undefined && record.game.length > 0;
+    if (hasGame) FS.writeFile(waitingGamePath, record.game);
+    try {
+      Module['ccall']('placeSavedRecord', 'number', ['string', 'number', 'string'],
+                      [record.name, record.score, hasGame ? waitingGamePath : '']);
+    } finally {
+      if (hasGame) FS.unlink(waitingGamePath);
+    }
   }
 
   // Every regular file below home, by its path relative to home.
@@ -222,10 +241,7 @@
         try {
           var damaged = restoreFiles(read.files.keys, read.files.values, true);
           var records = read.pending.values;
-          records.filter(isRecord).forEach(function (record) {
-            Module['ccall']('placeSavedRecord', 'number', ['string', 'number'],
-                            [record.name, record.score]);
-          });
+          records.filter(isRecord).forEach(placeRecord);
           setAside('records', records.filter(function (record) { return !isRecord(record); }));
           if (!damaged && read.pending.keys.length === 0) return;
           storeFiles(transaction.objectStore('files'), read.files.keys);
@@ -250,13 +266,16 @@
     return navigator.locks ? navigator.locks.request(lockName, work) : Promise.resolve(work());
   }
 
-  // A record the game has just saved: written down at once, then placed under the lock.
-  Module['storeRecord'] = function (name, score) {
+  // A record the game has just saved, with its game's bytes where it keeps one: written down at
+  // once, then placed under the lock.
+  Module['storeRecord'] = function (name, score, game) {
     if (!db) return;
+    var record = { name: name, score: score };
+    if (game && game.length > 0) record.game = game;
     var transaction;
     try {
       transaction = db.transaction('pending', 'readwrite');
-      transaction.objectStore('pending').add({ name: name, score: score });
+      transaction.objectStore('pending').add(record);
       if (transaction.commit) transaction.commit();
     } catch (error) {
       refuse(error);

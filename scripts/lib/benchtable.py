@@ -1,7 +1,7 @@
 """Prints scripts/bench's one table from the benchmark reports and the driver's figures.
 
 Usage: benchtable.py FRAMES_JSON SINGLE_CORE_FRAMES_JSON MEMORY_JSON WORLD_JSON DRIVER_FILE
-                    WHOLE_GAME_JSON
+                    WHOLE_GAME_JSON REPLAY_JSON
 The driver file holds "key value" lines (start-up, shutdown and memory of the real binary, and
 the start-up of the platform alone).
 """
@@ -15,6 +15,7 @@ UPDATE_LIMIT_MS = 0.5
 # A ten-minute game of the simulation alone, 36,000 steps.
 HEADLESS_GAME_LIMIT_MS = 500
 MEMORY_GROWTH_PCT = 5.0
+VERIFY_LIMIT_MS = 500.0
 LONGEST_FRAME_PERIODS = 2
 BETWEEN_STEPS_FACTOR = 1.02
 SCENE_NAMES = ["title", "play", "game over", "transition", "high scores"]
@@ -132,6 +133,24 @@ def world_rows(runs):
     return rows
 
 
+def replay_rows(runs):
+    rows = []
+    verify = runs.get("verifyTenMinutes")
+    if verify:
+        took = verify["real_time"]
+        rows.append(row(f"replay: verify ten minutes ({int(verify['steps'])} steps)",
+                        duration(took, verify["time_unit"]), "", "", "", "", "",
+                        f"< {VERIFY_LIMIT_MS:.0f} ms", verdict(took < VERIFY_LIMIT_MS)))
+    plain, recorded = runs.get("playStep"), runs.get("playStepRecorded")
+    if plain and recorded:
+        rows.append(row("replay: play step, keys not recorded",
+                        duration(plain["real_time"], plain["time_unit"])))
+        rows.append(row("replay: play step, keys recorded",
+                        duration(recorded["real_time"], recorded["time_unit"]), "", "", "",
+                        f"{recorded['real_time'] / plain['real_time']:.3f}"))
+    return rows
+
+
 def driver_rows(driver, memory):
     rows = []
     if "startup_ms_median" in driver:
@@ -200,9 +219,10 @@ def main():
     driver = {k: v.strip() for k, v in driver.items()}
     memory = memory_runs.get("clearedMazes")
     _, whole_game_runs = medians(sys.argv[6])
+    _, replay_runs = medians(sys.argv[7])
 
     rows = (frame_rows(frame_runs, single_runs) + between_steps_row(frame_runs) +
-            world_rows(world_runs) + driver_rows(driver, memory) +
+            world_rows(world_runs) + replay_rows(replay_runs) + driver_rows(driver, memory) +
             whole_game_rows(whole_game_runs.get("wholeGame")))
     header = ["measure", "median", "p95", "CPU", "update", "x baseline", "x reference", "goal",
               "result", "single core"]

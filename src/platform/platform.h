@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <thread>
 
 struct GLFWwindow;
@@ -19,8 +20,8 @@ void runFrameLoop();
 // Makes a record that saveScore has just placed in the table last beyond the process, and safe
 // from other games saving at the same moment: nothing to do on the desktop, whose save has done
 // both when it returns; the browser's page places the record again, under a lock all its tabs
-// take, in the table its storage holds by then.
-void keepSavedScores(const ScoreEntry& saved);
+// take, in the table its storage holds by then, with `game`, the record's recording, if any.
+void keepSavedScores(const ScoreEntry& saved, const std::string& game);
 // Runs `work` on a thread of its own; where there are no threads (the browser), runs it now and
 // returns a thread that is not joinable.
 std::thread startWork(std::function<void()> work);

@@ -30,11 +30,16 @@ glm::vec2 cursorToNdc(double cx, double cy, glm::ivec2 windowSize, glm::ivec2 fr
 Button::Button(glm::vec3 position, Shader* shader, Texture* texture, Texture* pressedTexture)
     : GUIimage(position, shader, texture), pressedTexture(pressedTexture), normalTexture(texture) {}
 
-void Button::onMouse(Camera* camera, int button, int action) {
+glm::vec2 cursorIn(Camera* camera) {
     glm::vec2 ndc = cursorToNdc();
     glm::mat4 inverse = glm::inverse(camera->getProjection() * camera->getView());
     // The point is a row vector on the left: each component is a dot product with a column.
     glm::vec4 point = glm::vec4(ndc.x, ndc.y, 0.0f, 1.0f) * inverse;
+    return glm::vec2(point.x, point.y);
+}
+
+void Button::onMouse(Camera* camera, int button, int action) {
+    const glm::vec2 point = cursorIn(camera);
     onMouseAt(point.x, point.y, button, action);
 }
 

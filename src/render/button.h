@@ -11,6 +11,9 @@ glm::vec2 cursorToNdc();
 // window) gives a point outside the picture, so no button reacts to it.
 glm::vec2 cursorToNdc(double cx, double cy, glm::ivec2 windowSize, glm::ivec2 framebufferSize);
 
+// Where the cursor is in the units of `camera`'s picture, at its z = 0 plane.
+glm::vec2 cursorIn(Camera* camera);
+
 // An image that shows its pressed texture while the left button is held over it and runs its
 // action on a left release over it.
 class Button : public GUIimage {

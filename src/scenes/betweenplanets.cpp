@@ -62,7 +62,7 @@ BetweenPlanets::BetweenPlanets() : scoreText("", 0.3f, 0.3f) {
     scoreText.y = 0.0f;
     scoreText.z = -1.0f;
 
-    auto* play =
+    play =
         Screen::play < scenes.size() ? dynamic_cast<GameplayMenu*>(scenes[Screen::play]) : nullptr;
     if (play) {
         game = &play->simulation();
@@ -83,8 +83,18 @@ void BetweenPlanets::update() {
     if (SoundBank && SoundBank[4].isPlaying())
         SoundBank[4].pause();
     scoreText.setText("SCORE: " + std::to_string(score));
-    if (game->step({}).newMaze)
+    if ((play ? play->step({}) : game->step({})).newMaze)
         setActiveScene(Screen::play);
+}
+
+void BetweenPlanets::onKey(int key, int scancode, int action, int mods) {
+    if (play && play->isReplay())
+        play->onKey(key, scancode, action, mods);
+}
+
+void BetweenPlanets::onMouseButton(int button, int action, int mods) {
+    if (play && play->isReplay())
+        play->onMouseButton(button, action, mods);
 }
 
 void BetweenPlanets::render() {

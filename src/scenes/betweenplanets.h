@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class GameplayMenu;
 class GUIimage;
 class Texture;
 
@@ -18,6 +19,9 @@ class BetweenPlanets : public FlowControl {
 
     void update() override;
     void render() override;
+    // A replay's transition hands input to the replay, which leaves at any of it.
+    void onKey(int key, int scancode, int action, int mods) override;
+    void onMouseButton(int button, int action, int mods) override;
 
     // The shared background; the scene does not own it.
     Texture* backgroundTexture;
@@ -30,6 +34,8 @@ class BetweenPlanets : public FlowControl {
     // and ship the globals hold.
     Simulation* game;
     std::unique_ptr<Simulation> ownGame;
+    // The play screen whose game this is, which records its steps; none with a game of its own.
+    GameplayMenu* play = nullptr;
 };
 
 // The transition's full-screen background, decoded once for the run: decoding it again at every

@@ -23,8 +23,19 @@ constexpr int thrustSound = 4;
 
 // The previous game's maze and ship, no longer used by anyone, give way to the new game's.
 GameplayMenu::GameplayMenu()
-    : game(std::make_unique<Simulation>(liveSeeds(), currentMaze, playerShip,
+    : game(std::make_unique<Simulation>(recordedSeeds(), currentMaze, playerShip,
                                         Simulation::Phase::flying)) {
+    loadHearts();
+}
+
+GameplayMenu::GameplayMenu(std::unique_ptr<Replay> played, std::string label, int to)
+    : replay(std::move(played)), replayLabel(std::move(label)), leaveTo(to),
+      game(std::make_unique<Simulation>(replay->seeds(), currentMaze, playerShip,
+                                        Simulation::Phase::flying)) {
+    loadHearts();
+}
+
+void GameplayMenu::loadHearts() {
     heartTexture = new Texture("../assets/heart.png");
     heartImage = new GUIimage(glm::vec3(0.0f, 0.0f, -1.0f), quadShader, heartTexture);
     heartImage->scale = glm::vec2(0.7f, 0.7f);
@@ -40,15 +51,58 @@ Simulation::Seeds GameplayMenu::liveSeeds() {
             static_cast<uint32_t>(launchTimeMs)};
 }
 
+void GameplayMenu::startReplay(const Recording& recording, std::string label, int leaveTo) {
+    replaceScene(Screen::play,
+                 new GameplayMenu(std::make_unique<Replay>(recording), std::move(label), leaveTo));
+    score = 0;
+    setActiveScene(Screen::play);
+}
+
+// The seeds of a game played now, each maze's seconds kept in the recording as they are read.
+Simulation::Seeds GameplayMenu::recordedSeeds() {
+    Simulation::Seeds live = liveSeeds();
+    record.growthSeed = live.growthSeed;
+    return {[this, read = live.mazeSeconds] {
+                const uint32_t seconds = read();
+                record.mazeSeconds.push_back(seconds);
+                return seconds;
+            },
+            live.growthSeed};
+}
+
+StepEvents GameplayMenu::step(StepInput held) {
+    if (replay)
+        return game->step(replay->next());
+    record.addStep(held);
+    const StepEvents events = game->step(held);
+    if (events.over) {
+        record.finalScore = game->score();
+        record.finalStateHash = game->stateHash();
+    }
+    return events;
+}
+
+// The replay's game goes, and a fresh one waits in its slot as after a game over. This scene
+// is deleted here, so nothing of it is touched after.
+void GameplayMenu::leaveReplay() {
+    setActiveScene(leaveTo);
+    score = 0;
+    replaceScene(Screen::play, Screen::make(Screen::play));
+}
+
 void GameplayMenu::update() {
     if (paused)
         return;
+    if (replay && replay->finished())
+        return leaveReplay();
     const int pointsBefore = game->score();
-    const StepEvents events = game->step(Ship::readKeys());
+    const StepEvents events = step(Ship::readKeys());
     Ship::soundThrust(events.thrusting);
     gameCamera->position.x = game->movedTo().x;
     gameCamera->position.y = game->movedTo().y;
 
+    if (events.over && replay)
+        return leaveReplay();
     if (events.over) {
         setActiveScene(Screen::gameOver);
         replaceScene(Screen::gameOver, Screen::make(Screen::gameOver));
@@ -76,6 +130,22 @@ void GameplayMenu::render() {
     }
     if (paused)
         drawPauseNotice();
+    if (replay)
+        drawReplayMark();
+}
+
+void GameplayMenu::drawReplayMark() {
+    Text mark("", 0.5f, 0.5f);
+    mark.x = -9.5f;
+    mark.y = 4.5f;
+    mark.color = glm::vec3(1.0f, 0.3f, 0.3f);
+    mark.setText("REPLAY");
+    mark.draw(guiCamera);
+    Text whose("", 0.35f, 0.35f);
+    whose.x = -9.5f;
+    whose.y = 3.9f;
+    whose.setText(replayLabel);
+    whose.draw(guiCamera);
 }
 
 void GameplayMenu::drawPauseNotice() {
@@ -91,13 +161,25 @@ void GameplayMenu::drawPauseNotice() {
     hint.draw(guiCamera);
 }
 
+// A replay leaves at the release, so that what the press began ends here and the screen it
+// leaves for sees nothing of it.
 void GameplayMenu::onKey(int key, int, int action, int) {
+    if (replay) {
+        if (action == GLFW_RELEASE)
+            leaveReplay();
+        return;
+    }
     if (key != GLFW_KEY_P || action != GLFW_PRESS)
         return;
     if (paused)
         resume();
     else
         pause();
+}
+
+void GameplayMenu::onMouseButton(int, int action, int) {
+    if (replay && action == GLFW_RELEASE)
+        leaveReplay();
 }
 
 void GameplayMenu::pause() {

@@ -3,10 +3,14 @@
 #include "app/flowcontrol.h"
 #include "scenes/scoreentry.h"
 
+#include <array>
+#include <filesystem>
+
 class Button;
 class Texture;
 
-// The high-score table, read afresh at every visit; any key release returns to the title.
+// The high-score table, read afresh at every visit; any key release returns to the title. A
+// click or tap on a record that kept its game plays it, then comes back here.
 class HighScores : public FlowControl {
   public:
     HighScores();
@@ -21,4 +25,9 @@ class HighScores : public FlowControl {
     Texture* backTexture;
     Texture* backPressedTexture;
     Button* backButton;
+    // Each row's kept game, empty for a row without one.
+    std::array<std::filesystem::path, scoreTableSize> games;
+
+  private:
+    void watchRowAtCursor();
 };

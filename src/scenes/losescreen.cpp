@@ -8,8 +8,10 @@
 #include "render/button.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
+#include "scenes/gameplaymenu.h"
 #include "scenes/scorefile.h"
 #include "scenes/scorerows.h"
+#include "storage/recordingfile.h"
 #include "text/text.h"
 
 #include <GLFW/glfw3.h>
@@ -48,6 +50,9 @@ LoseScreen::LoseScreen()
       actionButton(new Button(glm::vec3(0.0f, -4.0f, -4.0f), quadShader, emptyTexture,
                               emptyPressedTexture)) {
     actionButton->scale = glm::vec2(6.0f, 1.0f);
+    // The play screen gives way to a fresh one when this one is left, its recording with it.
+    if (auto* play = dynamic_cast<GameplayMenu*>(scenes.at(Screen::play)))
+        game = RecordingFile::write(play->recording());
     loadScores(entries);
     newEntryIndex = placeScore(entries, ScoreEntry{blankName, score});
     if (newEntryIndex == -1) {
@@ -60,8 +65,8 @@ LoseScreen::LoseScreen()
         if (!nameComplete())
             return;
         returnToTitle();
-        if (saveScore(entries[newEntryIndex]))
-            keepSavedScores(entries[newEntryIndex]);
+        if (saveScore(entries[newEntryIndex], game))
+            keepSavedScores(entries[newEntryIndex], game);
     };
 }
 

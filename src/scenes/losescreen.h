@@ -3,6 +3,8 @@
 #include "app/flowcontrol.h"
 #include "scenes/scoreentry.h"
 
+#include <string>
+
 class Button;
 class Texture;
 
@@ -35,6 +37,8 @@ class LoseScreen : public FlowControl {
     Texture* emptyTexture;
     Texture* emptyPressedTexture;
     Button* actionButton;
+    // The recording of the game that ended here, kept with its record.
+    std::string game;
 
   private:
     void editAtCursor(int key);

@@ -1,6 +1,8 @@
 #include "scenes/scorefile.h"
 
 #include "storage/fileupdate.h"
+#include "storage/keptgames.h"
+#include "storage/recordingfile.h"
 #include "storage/scorelocation.h"
 
 #include <iostream>
@@ -65,7 +67,17 @@ static std::string seedText(const ScoreLocation& location) {
     return seed;
 }
 
-static FileFault saveTo(const ScoreLocation& location, const ScoreEntry& record) {
+// Writes the game before the table that places its record, and only the table's change makes
+// it the record's: a kill between the two leaves a pending game that the next save drops.
+static void keepGame(const KeptGames& games, const ScoreEntry& record, const std::string& game,
+                     FileMode mode) {
+    if (FileFault fault = games.addPending(record, game, mode))
+        std::cerr << "Could not keep the game of " << record.name << " " << record.score << ": "
+                  << fault.cause(games.folder()) << std::endl;
+}
+
+static FileFault saveTo(const ScoreLocation& location, const ScoreEntry& record,
+                        const std::string& game) {
     // The player's own table comes into being whole, by the rename of a finished file: the
     // shared table is there already or, missing, reads as an empty one does.
     FileUpdate update;
@@ -80,13 +92,19 @@ static FileFault saveTo(const ScoreLocation& location, const ScoreEntry& record)
         if (FileFault fault = keepDamaged(location, update, text))
             return fault;
     ScoreTable table = tableFromText(text.empty() ? seedText(location) : text);
-    placeScore(table, record);
+    const KeptGames games(update.target());
+    games.tidy(table);
+    const ScoreTable before = table;
+    if (placeScore(table, record) >= 0 && !game.empty())
+        keepGame(games, record, game, update.mode());
     // A space ends the table where a kill before the cut leaves the old table's rest after it,
     // so that digits there never run into the last score.
-    return update.replace(formatScores(table), " ");
+    FileFault fault = update.replace(formatScores(table), " ");
+    games.tidy(fault ? before : table);
+    return fault;
 }
 
-bool saveScore(const ScoreEntry& record) {
+bool saveScore(const ScoreEntry& record, const std::string& game) {
     const ScoreLocation location;
     const fs::path& path = location.table();
     FileFault fault;
@@ -94,9 +112,22 @@ bool saveScore(const ScoreEntry& record) {
     if (location.isPlayersOwn() && !fs::create_directories(path.parent_path(), error) && error)
         fault = FileFault::of(path.parent_path(), error);
     else
-        fault = saveTo(location, record);
+        fault = saveTo(location, record, game);
     if (!fault)
         return true;
     std::cerr << "Could not write " << path.string() << ": " << fault.cause(path) << std::endl;
     return false;
+}
+
+std::array<fs::path, scoreTableSize> keptGamesOf(const ScoreTable& entries) {
+    return KeptGames(FileUpdate::followLinks(ScoreLocation().shown())).filesOf(entries);
+}
+
+std::string loadGame(const fs::path& path, Recording& game) {
+    std::string bytes;
+    if (FileFault fault = FileUpdate::readUnlocked(path, bytes, RecordingFile::largestFile))
+        return fault.cause(path);
+    if (bytes.empty() && !fs::exists(path))
+        return "there is no such file";
+    return RecordingFile::read(bytes, game);
 }

@@ -4,6 +4,8 @@
 #include "render/camera.h"
 #include "text/text.h"
 
+#include <cmath>
+
 constexpr int rowsPerColumn = 10;
 
 std::string scoreRowText(const ScoreEntry& entry, int rowWidth) {
@@ -26,6 +28,16 @@ void drawScoreRows(Text& text, const ScoreTable& entries, int rowWidth, int high
         text.color = i == highlightedRow ? glm::vec3(1.0f, 0.2f, 0.2f) : glm::vec3(1.0f);
         text.draw(guiCamera);
     }
+}
+
+int scoreRowAt(float x, float y, int rowWidth) {
+    const int column = x < 0.0f ? 0 : 1;
+    const float halfWidth = 0.2f * static_cast<float>(rowWidth);
+    const float fromTop = (2.5f + 0.275f - y) / 0.55f;
+    if (std::fabs(x - (column == 0 ? -5.0f : 5.0f)) > halfWidth || fromTop < 0.0f ||
+        fromTop >= static_cast<float>(rowsPerColumn))
+        return -1;
+    return column * rowsPerColumn + static_cast<int>(fromTop);
 }
 
 void drawScoresTitle(Text& text) {

@@ -9,6 +9,8 @@
 #include "render/imageprefetch.h"
 #include "render/texture.h"
 #include "render/texturedquad.h"
+#include "scenes/gameplaymenu.h"
+#include "scenes/scorefile.h"
 #include "text/text.h"
 #include "world/maze.h"
 #include "world/mazecell.h"
@@ -18,6 +20,9 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+// Played where no record has kept its game: a short game of ours.
+static const char* const demoGamePath = "../assets/demo.vrec";
 
 // Round brackets either side of a button, in the glyphs' own style.
 static void drawMark(const Button& button) {
@@ -68,6 +73,32 @@ void StartupMenu::update() {
     frames++;
     if (SoundBank && SoundBank[4].isPlaying())
         SoundBank[4].pause();
+    if (++idleSteps >= idleStepsBeforeDemo) {
+        idleSteps = 0;
+        playDemo();
+    }
+}
+
+// The highest record whose game reads, under its name and score.
+static bool bestRecordedGame(Recording& game, std::string& label) {
+    ScoreTable table;
+    loadScores(table);
+    const auto games = keptGamesOf(table);
+    for (int row = 0; row < scoreTableSize; row++) {
+        if (!games[row].empty() && loadGame(games[row], game).empty()) {
+            label = table[row].name + " " + std::to_string(table[row].score);
+            return true;
+        }
+    }
+    return false;
+}
+
+void StartupMenu::playDemo() {
+    Recording game;
+    std::string label;
+    if (!bestRecordedGame(game, label) && !loadGame(demoGamePath, game).empty())
+        return;
+    GameplayMenu::startReplay(game, label, Screen::title);
 }
 
 void StartupMenu::render() {
@@ -87,11 +118,13 @@ void StartupMenu::render() {
 }
 
 void StartupMenu::onMouseButton(int button, int action, int) {
+    idleSteps = 0;
     startButton->onMouse(guiCamera, button, action);
     highScoresButton->onMouse(guiCamera, button, action);
 }
 
 void StartupMenu::onKey(int key, int, int action, int) {
+    idleSteps = 0;
     if (action == GLFW_RELEASE && key == GLFW_KEY_ENTER && enterPressed) {
         enterPressed = false;
         (chosen == 0 ? startButton : highScoresButton)->clickAction();

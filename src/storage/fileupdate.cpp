@@ -81,6 +81,11 @@ static std::error_code linkTarget(const fs::path& path, fs::path& target) {
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
+fs::path FileUpdate::followLinks(const fs::path& path) {
+    fs::path target;
+    return linkTarget(path, target) ? path : target;
+}
+
 // An update takes milliseconds; a game stopped while it holds the lock must not hang the others.
 constexpr std::chrono::seconds lockWait{5};
 

@@ -43,6 +43,9 @@ class FileUpdate {
     // Reads a regular file without taking a lock, as `read` does.
     static FileFault readUnlocked(const std::filesystem::path& path, std::string& text,
                                   size_t limit);
+    // The file `path` names once its links are followed, as an update finds it; `path` itself
+    // where they lead nowhere that can be told.
+    static std::filesystem::path followLinks(const std::filesystem::path& path);
     // Writes `text` as a new file with the given mode, renamed over whatever `path` names, so
     // that a link planted under its name is replaced, not followed.
     static FileFault writeNew(const std::filesystem::path& path, FileMode mode,

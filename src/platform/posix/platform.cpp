@@ -34,7 +34,7 @@ void runFrameLoop() {
 }
 
 // A file the game has closed is on disk already.
-void keepSavedScores(const ScoreEntry&) {}
+void keepSavedScores(const ScoreEntry&, const std::string&) {}
 
 // Work done ahead of need yields the cores to the main thread, which opens the window and draws
 // the frames; it still runs whenever the main thread waits, for it or for the display. Without a

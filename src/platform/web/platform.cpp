@@ -10,6 +10,8 @@
 #include "render/globjectregistry.h"
 #include "scenes/scorefile.h"
 #include "scenes/scoretable.h"
+#include "storage/recordingfile.h"
+#include "storage/replay.h"
 #include "web/browserinput.h"
 
 #include <GL/glew.h>
@@ -17,6 +19,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -39,8 +42,8 @@ StepPacer stepPacer;
 // folder that the page keeps in IndexedDB.
 EM_JS(void, protectShippedFiles, (), { FS.chmod('/assets', 365); });
 
-EM_JS(void, storeRecord, (const char* name, int score),
-      { Module['storeRecord'](UTF8ToString(name), score); });
+EM_JS(void, storeRecord, (const char* name, int score, const char* game, int gameSize),
+      { Module['storeRecord'](UTF8ToString(name), score, HEAPU8.slice(game, game + gameSize)); });
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     fitCanvasToPage();
@@ -159,17 +162,46 @@ void runFrameLoop() {
 
 // The game has placed the record in this tab's table already; the page places it again, under the
 // lock every tab takes, in the stored table as other tabs have left it.
-void keepSavedScores(const ScoreEntry& saved) {
-    storeRecord(saved.name.c_str(), saved.score);
+void keepSavedScores(const ScoreEntry& saved, const std::string& game) {
+    storeRecord(saved.name.c_str(), saved.score, game.data(), static_cast<int>(game.size()));
 }
 
 // The page's placing of a saved record in the table as it is now, once it has brought the
 // stored files in. Only a record the game saves is placed: anything on the page's origin can
 // write the waiting records, and a name with a space or wider than a row would hide the table.
-extern "C" EMSCRIPTEN_KEEPALIVE int placeSavedRecord(const char* name, int score) {
+// The record's game, if it has one, the page has put in `gameFile`; one that does not read as a
+// game is not kept.
+extern "C" EMSCRIPTEN_KEEPALIVE int placeSavedRecord(const char* name, int score,
+                                                     const char* gameFile) {
     if (!isTypedName(name) || score < 0)
         return false;
-    return saveScore(ScoreEntry{name, score});
+    Recording read;
+    std::string game;
+    if (*gameFile && !loadGame(gameFile, read).empty())
+        std::cerr << "The stored game of " << name << " " << score << " is not one" << std::endl;
+    else if (*gameFile)
+        game = RecordingFile::write(read);
+    return saveScore(ScoreEntry{name, score}, game);
+}
+
+// The browser's --verify, for the page and its tests: plays the recording in `path` headless and
+// gives its end as the desktop's --verify prints it, one figure a line, or "not proved: " and why.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* verifyGameFile(const char* path) {
+    static std::string said;
+    Recording game;
+    Replay::Outcome outcome;
+    std::string why = loadGame(path, game);
+    if (why.empty())
+        why = Replay::verify(game, outcome);
+    std::ostringstream out;
+    if (!why.empty())
+        out << "not proved: " << why;
+    else
+        out << "score " << outcome.score << "\nlives " << outcome.lives << "\nsteps "
+            << outcome.steps << "\nstate " << std::hex << std::setw(16) << std::setfill('0')
+            << outcome.stateHash;
+    said = out.str();
+    return said.c_str();
 }
 
 std::thread startWork(std::function<void()> work) {
