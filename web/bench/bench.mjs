@@ -27,8 +27,8 @@ const LOADS = Number(process.env.LOADS ?? 5);
 const SETTLE_MS = 2000;
 const MEASURE_MS = 5000;
 const TRACE_MS = 2000;
-const GOAL_FIRST_FRAME_MS = 1000;
-const GOAL_X_DESKTOP = 1.5;
+const GOAL_FIRST_FRAME_MS = 800;
+const GOAL_X_DESKTOP = 1.25;
 const GOAL_DOWNLOAD_BYTES = 5e6;
 const GOAL_FIRST_FRAME_BYTES = 1.5e6;
 // What the on-screen touch controls may add to a play frame.
@@ -78,11 +78,18 @@ function instrument() {
       }
     };
   }
-  // The page's own script takes its loading status away when the runtime is ready.
+  // The page's own script takes its loading status away when the runtime is ready, just before
+  // the game's main() starts it up in the same task; the page changes once that task is over.
   document.addEventListener('DOMContentLoaded', () => {
+    const status = document.getElementById('status');
+    const remove = status.remove;
+    status.remove = function () {
+      window.vantrelBenchRuntimeReadyMs = performance.now();
+      remove.call(this);
+    };
     const observer = new MutationObserver(() => {
       if (document.getElementById('status')) return;
-      window.vantrelBenchRuntimeReadyMs = performance.now();
+      window.vantrelBenchStartedMs = performance.now();
       observer.disconnect();
     });
     observer.observe(document.body, { childList: true });
@@ -145,6 +152,7 @@ async function firstFrames(browser, url) {
     loads.push(await page.evaluate(() => ({
       firstFrame: window.vantrelBenchFirstFrameMs,
       runtimeReady: window.vantrelBenchRuntimeReadyMs,
+      started: window.vantrelBenchStartedMs,
       downloaded: Math.max(...performance.getEntriesByType('resource')
         .filter((r) => r.responseEnd <= window.vantrelBenchFirstFrameMs).map((r) => r.responseEnd)),
       // The page itself and what came before the first frame.
@@ -308,7 +316,14 @@ function controlsRow(play, touched) {
 }
 
 async function main() {
-  const served = await serveSite(site, { offline: true });
+  // Cross-origin isolated, so that performance.now() counts in microseconds rather than in the
+  // tenths of a millisecond (Chromium) or milliseconds (Firefox, WebKit) a page gets otherwise:
+  // a frame of under a millisecond is measured, not rounded.
+  const isolated = {
+    'Cross-Origin-Opener-Policy': 'same-origin',
+    'Cross-Origin-Embedder-Policy': 'require-corp',
+  };
+  const served = await serveSite(site, { offline: true, headers: isolated });
   const { url } = served;
   const profile = mkdtempSync(join(tmpdir(), 'vantrel-web-bench-'));
   const browser = await launch(profile, WIDTH, HEIGHT);
@@ -317,6 +332,7 @@ async function main() {
     const loads = await firstFrames(browser, url);
     const context = await browser.createBrowserContext();
     const page = await openGame(context, url);
+    const fineTimers = await page.evaluate(() => window.crossOriginIsolated === true);
     await sleep(SETTLE_MS);
     console.error('timing the title screen');
     const title = await frames(page);
@@ -336,10 +352,11 @@ async function main() {
     const firstFrame = median(loads.map((load) => load.firstFrame));
     const rows = [
       [`first frame after navigation (median of ${LOADS} fresh loads)`, ms(firstFrame),
-        `goal < 1 s: ${verdict(firstFrame < GOAL_FIRST_FRAME_MS)}`],
+        `goal < 0.8 s: ${verdict(firstFrame < GOAL_FIRST_FRAME_MS)}`],
       firstFrameBytesRow(loads.flatMap((load) => load.before)),
       ['first frame: files downloaded by', ms(median(loads.map((load) => load.downloaded)))],
-      ['first frame: runtime ready (wasm, data) by', ms(median(loads.map((load) => load.runtimeReady)))],
+      ['first frame: runtime ready (wasm, data, storage) by', ms(median(loads.map((load) => load.runtimeReady)))],
+      ["first frame: the game's start-up (main) done by", ms(median(loads.map((load) => load.started)))],
       ['first frame: before it, inside WebGL calls', glSummary(loads[medianIndex(loads)].gl)],
       ...frameRows('title', title, desktopFrames(args['desktop-title']), titleLoad),
       ...frameRows('play, first maze after START', play, desktopFrames(args['desktop-play']), playLoad),
@@ -351,7 +368,8 @@ async function main() {
     ];
     const renderer = chromium ? 'SwiftShader' : 'llvmpipe';
     const shown = webkit ? 'on a virtual display' : 'headless';
-    console.log(`Browser build: ${version} ${shown}, WebGL 2 on ${renderer}, ${WIDTH}x${HEIGHT}`);
+    const timers = fineTimers ? 'cross-origin isolated' : 'NOT cross-origin isolated: coarse timers';
+    console.log(`Browser build: ${version} ${shown}, WebGL 2 on ${renderer}, ${WIDTH}x${HEIGHT}, ${timers}`);
     const width = Math.max(...rows.map(([label]) => label.length));
     for (const [label, ...cells] of rows) console.log(`${label.padEnd(width)}  ${cells.join(', ')}`);
   } finally {
