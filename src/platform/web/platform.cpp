@@ -24,7 +24,6 @@
 extern "C" void resumeSoundOnEveryGesture();
 extern "C" void fitCanvasToPage();
 extern "C" void followPixelRatio();
-extern "C" void enableContextExtensions();
 
 namespace {
 
@@ -83,11 +82,11 @@ EM_BOOL onContextLost(int, const void*, void*) {
     return EM_TRUE;
 }
 
-// The context comes back empty: the extensions Emscripten enabled, the global state and every
-// object the game holds are given to it again, and the screen goes on where it was.
+// The context comes back empty: the global state and every object the game holds are given to
+// it again, and the screen goes on where it was. It has no extension to enable again: the build
+// enables none (web/web.cmake).
 EM_BOOL onContextRestored(int, const void*, void*) {
     const double start = emscripten_get_now();
-    enableContextExtensions();
     setGlobalGLState();
     GLObjectRegistry::remakeAll();
     glfwSetKeyCallback(gameWindow, keyCallback);
