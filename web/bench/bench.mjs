@@ -26,6 +26,8 @@ const HEIGHT = 720;
 const LOADS = Number(process.env.LOADS ?? 5);
 const SETTLE_MS = 2000;
 const MEASURE_MS = 5000;
+// The touch controls are timed in turns of this long, shown and not, over MEASURE_MS.
+const TURN_MS = 500;
 const TRACE_MS = 2000;
 const GOAL_FIRST_FRAME_MS = 800;
 const GOAL_X_DESKTOP = 1.25;
@@ -167,10 +169,11 @@ async function firstFrames(browser, url) {
   return loads;
 }
 
-// The page's frames over MEASURE_MS: each callback's own time and the interval between starts.
-async function frames(page) {
+// The page's frames over MEASURE_MS (or `time`): each callback's own time and the interval
+// between starts.
+async function frames(page, time = MEASURE_MS) {
   const first = await page.evaluate(() => window.vantrelBenchFrames.length);
-  await sleep(MEASURE_MS);
+  await sleep(time);
   const taken = await page.evaluate((from) => window.vantrelBenchFrames.slice(from), first);
   return { work: taken.map(([, work]) => work), starts: taken.map(([start]) => start) };
 }
@@ -274,8 +277,9 @@ function frameRows(label, web, desktop, load) {
   const webMedian = median(web.work);
   const rows = [[`${label}: page's frame callback`, `median ${ms(webMedian)}`,
     `p95 ${ms(percentile95(web.work))}`, `${web.work.length} frames`]];
-  rows.push([`${label}: page's frame interval`, `median ${ms(median(intervals(web.starts)))}`,
-    `p95 ${ms(percentile95(intervals(web.starts)))}`]);
+  const gaps = web.intervals ?? intervals(web.starts);
+  rows.push([`${label}: page's frame interval`, `median ${ms(median(gaps))}`,
+    `p95 ${ms(percentile95(gaps))}`]);
   rows.push([`${label}: inside WebGL calls, per frame`, load.gl]);
   rows.push([`${label}: busiest browser threads, per frame`, load.threads]);
   if (desktop) {
@@ -290,8 +294,23 @@ function frameRows(label, web, desktop, load) {
   return rows;
 }
 
-// The first maze again in a page of its own, started by a tap: touch was used last, so the
-// on-screen controls are drawn over every frame.
+// Runs once the page has shown this many more frames.
+const framesPass = (page, count) =>
+  page.evaluate((count) => new Promise((resolve) => {
+    const next = () => (--count > 0 ? requestAnimationFrame(next) : resolve());
+    requestAnimationFrame(next);
+  }), count);
+
+// Frames of several turns as one: their callbacks, and the intervals within each turn.
+function joined(turns) {
+  return { work: turns.flatMap((turn) => turn.work),
+    intervals: turns.flatMap((turn) => intervals(turn.starts)) };
+}
+
+// The first maze again in a page of its own, started by a tap, in turns: with the on-screen
+// controls drawn (a tap, touch used last) and without them (a key the game ignores in play, which
+// makes the player a keyboard's), so that the machine's load, which moves from second to second
+// here, weighs on both alike.
 async function touchPlay(browser, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -299,11 +318,21 @@ async function touchPlay(browser, url) {
     await sleep(SETTLE_MS);
     await page.touchscreen.tap(WIDTH / 2, HEIGHT / 2);
     await sleep(1000);
-    console.error('timing the play screen with the touch controls');
-    const play = await frames(page);
+    console.error('timing the play screen with the touch controls and without, in turns');
+    const shown = [];
+    const hidden = [];
+    for (let turn = 0; turn < MEASURE_MS / TURN_MS / 2; turn++) {
+      await page.touchscreen.tap(WIDTH / 2, HEIGHT / 2);
+      await framesPass(page, 2);
+      shown.push(await frames(page, TURN_MS));
+      await page.keyboard.press('Shift');
+      await framesPass(page, 2);
+      hidden.push(await frames(page, TURN_MS));
+    }
+    await page.touchscreen.tap(WIDTH / 2, HEIGHT / 2);
     const load = await threadLoad(page);
     if (args.screenshots) await page.screenshot({ path: join(args.screenshots, 'web-touch-play.png') });
-    return { play, load };
+    return { play: joined(shown), without: joined(hidden), load };
   } finally {
     await context.close();
   }
@@ -311,7 +340,7 @@ async function touchPlay(browser, url) {
 
 function controlsRow(play, touched) {
   const factor = median(touched.work) / median(play.work);
-  return [['play: with the touch controls x without', factor.toFixed(2),
+  return [['play: with the touch controls x without (same page, in turns)', factor.toFixed(2),
     `goal <= ${GOAL_X_WITHOUT_CONTROLS}: ${verdict(factor <= GOAL_X_WITHOUT_CONTROLS)}`]];
 }
 
@@ -363,7 +392,9 @@ async function main() {
       ...(touched ? [
         ...frameRows('play, first maze after START by touch (on-screen controls)', touched.play,
           null, touched.load),
-        ...controlsRow(play, touched.play)] : []),
+        [`play by touch, without the controls: page's frame callback`,
+          `median ${ms(median(touched.without.work))}`, `${touched.without.work.length} frames`],
+        ...controlsRow(touched.without, touched.play)] : []),
       ...downloadRows(),
     ];
     const renderer = chromium ? 'SwiftShader' : 'llvmpipe';
