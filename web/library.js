@@ -94,12 +94,4 @@ mergeInto(LibraryManager.library, {
       }, true);
     });
   },
-
-  // A context given back after a loss has none of the extensions that Emscripten enabled on it
-  // when it was made, and Emscripten enables them only once.
-  enableContextExtensions__deps: ['$GL'],
-  enableContextExtensions: function () {
-    GL.currentContext.initExtensionsDone = false;
-    GL.initExtensions(GL.currentContext);
-  },
 });

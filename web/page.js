@@ -132,19 +132,35 @@ var Module = {
     });
   };
 
+  // Compiled as it downloads where the host names its type, as browsers ask; whole otherwise.
+  function compiledGame() {
+    return fetch('vantrel.wasm').then(function (response) {
+      if (!response.ok) throw new Error('vantrel.wasm: ' + response.status);
+      var type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+      if (WebAssembly.compileStreaming && type === 'application/wasm')
+        return WebAssembly.compileStreaming(response);
+      return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  }
+
+  // The WebAssembly compiles while the data package downloads, and the game's script runs as
+  // soon as the package is in: it waits for the compiled game only where it needs it.
   var started = false;
   function start() {
     if (started) return;
     started = true;
-    var wasm = fetched('vantrel.wasm');
-    wasm.catch(function () {}); // told once, by whichever download fails first
+    var game = compiledGame();
+    game.catch(function () {}); // told once, by whichever download fails first
     Module.instantiateWasm = function (imports, receive) {
-      wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
-          .then(function (made) { receive(made.instance, made.module); }, failedDownload);
+      game.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          return { instance: instance, module: module };
+        });
+      }).then(function (made) { receive(made.instance, made.module); }, failedDownload);
       return {};
     };
-    Promise.all([fetched('vantrel.data'), wasm]).then(function (files) {
-      packages['vantrel.data'] = files[0];
+    fetched('vantrel.data').then(function (bytes) {
+      packages['vantrel.data'] = bytes;
       runScript('vantrel.js', function () {}, failedDownload);
     }, failedDownload);
   }

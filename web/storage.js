@@ -395,18 +395,24 @@
     }
   }
 
+  // Opened as the script runs, while the WebAssembly is made ready, rather than after it: the
+  // first frame waits for the player's table.
+  var storageOpened = new Promise(function (resolve) {
+    openStorage(function (opened, error) { resolve({ opened: opened, error: error }); });
+  });
+
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     ENV['HOME'] = home;
     FS.mkdirTree(home);
     addRunDependency('player-files');
-    openStorage(function (opened, error) {
-      if (!opened) {
-        refuse(error);
+    storageOpened.then(function (storage) {
+      if (!storage.opened) {
+        refuse(storage.error);
         removeRunDependency('player-files');
         return;
       }
-      db = opened;
+      db = storage.opened;
       // Another version of the page wants the database: this one lets it go.
       db.onversionchange = function () { refuse('a newer page took the storage'); };
       db.onclose = function () { refuse('the browser closed the storage'); };

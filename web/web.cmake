@@ -48,6 +48,10 @@ target_link_options(vantrel PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--exclude-file '*scores.txt*'" "SHELL:--exclude-file '*soundFX*'")
+# The game draws with WebGL 2 alone: enabling every extension the browser offers, as Emscripten
+# does unless told, cost about 20 ms before the first frame in Chromium, where each waits for
+# its GPU process.
+target_link_options(vantrel PRIVATE "SHELL:-s GL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0")
 set_property(TARGET vantrel APPEND PROPERTY LINK_DEPENDS
              ${PROJECT_SOURCE_DIR}/web/library.js ${PROJECT_SOURCE_DIR}/web/storage.js)
 

@@ -1,8 +1,17 @@
 #include "web/touchcontrols.h"
 
 #include "app/globals.h"
+#include "render/camera.h"
+#include "render/glcall.h"
+#include "render/indexbuffer.h"
+#include "render/shader.h"
+#include "render/vertexarray.h"
 #include "world/rprism.h"
 #include "world/tprism.h"
+
+#include <GL/glew.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +28,37 @@ constexpr float quarterTurn = 1.5707964f;
 
 const glm::vec3 shipColour(165.0f / 255.0f, 174.0f / 255.0f, 200.0f / 255.0f);
 const glm::vec3 heldColour(1.0f);
+
+void setMatrix(Shader& shader, const std::string& name, const glm::mat4& matrix) {
+    guardedGLCall(
+        glUniformMatrix4fv(shader.getUniformLocation(name), 1, GL_FALSE, glm::value_ptr(matrix)));
+}
+
+void setVector(Shader& shader, const std::string& name, const glm::vec3& vector) {
+    guardedGLCall(glUniform3fv(shader.getUniformLocation(name), 1, glm::value_ptr(vector)));
+}
+
+// The lit-prism uniforms that Sprite::draw sets, with the program, the mesh and guiCamera's
+// matrices given once for all the symbols of one prism class rather than around each uniform of
+// each: drawn as the maze's prisms are, the controls were a tenth of a play frame's WebGL calls.
+// The symbols turn about z alone.
+template <typename Prism, std::size_t n> void drawSymbols(const std::array<Prism*, n>& symbols) {
+    Shader& shader = *symbols[0]->getShader();
+    shader.bind();
+    setMatrix(shader, "u_view", guiCamera->getView());
+    setMatrix(shader, "u_projection", guiCamera->getProjection());
+    symbols[0]->getVa()->bind();
+    IndexBuffer& indices = *symbols[0]->getIb();
+    indices.bind();
+    for (Prism* symbol : symbols) {
+        setMatrix(shader, "u_mRotation",
+                  glm::rotate(glm::mat4(1.0f), symbol->rotation.z, glm::vec3(0.0f, 0.0f, 1.0f)));
+        setMatrix(shader, "u_model", symbol->getModelMatrix());
+        setVector(shader, "u_color", symbol->color);
+        setVector(shader, "u_lightPos", symbol->lightPos);
+        guardedGLCall(glDrawElements(GL_TRIANGLES, indices.getCount(), GL_UNSIGNED_INT, nullptr));
+    }
+}
 
 } // namespace
 
@@ -68,14 +108,14 @@ TouchControls::Control TouchControls::controlAt(glm::vec2 point) const {
 
 void TouchControls::draw(const std::array<bool, count>& held) {
     const Control arrowControls[] = {turnLeft, turnRight, thrust};
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < 3; i++)
         arrows[i]->color = held[arrowControls[i]] ? heldColour : shipColour;
-        arrows[i]->draw(guiCamera);
-    }
-    for (RPrism* bar : bars) {
+    for (RPrism* bar : bars)
         bar->color = held[pause] ? heldColour : shipColour;
-        bar->draw(guiCamera);
-    }
+    // Prisms are opaque (alpha 1): blending them would change no pixel, only cost.
+    guardedGLCall(glDisable(GL_BLEND));
+    drawSymbols(arrows);
+    drawSymbols(bars);
 }
 
 // guiCamera's box covers the canvas: 20 units across, 10 up, y upwards.

@@ -26,9 +26,11 @@ const HEIGHT = 720;
 const LOADS = Number(process.env.LOADS ?? 5);
 const SETTLE_MS = 2000;
 const MEASURE_MS = 5000;
+// The touch controls are timed in turns of this long, shown and not, over MEASURE_MS.
+const TURN_MS = 500;
 const TRACE_MS = 2000;
-const GOAL_FIRST_FRAME_MS = 1000;
-const GOAL_X_DESKTOP = 1.5;
+const GOAL_FIRST_FRAME_MS = 800;
+const GOAL_X_DESKTOP = 1.25;
 const GOAL_DOWNLOAD_BYTES = 5e6;
 const GOAL_FIRST_FRAME_BYTES = 1.5e6;
 // What the on-screen touch controls may add to a play frame.
@@ -78,11 +80,18 @@ function instrument() {
       }
     };
   }
-  // The page's own script takes its loading status away when the runtime is ready.
+  // The page's own script takes its loading status away when the runtime is ready, just before
+  // the game's main() starts it up in the same task; the page changes once that task is over.
   document.addEventListener('DOMContentLoaded', () => {
+    const status = document.getElementById('status');
+    const remove = status.remove;
+    status.remove = function () {
+      window.vantrelBenchRuntimeReadyMs = performance.now();
+      remove.call(this);
+    };
     const observer = new MutationObserver(() => {
       if (document.getElementById('status')) return;
-      window.vantrelBenchRuntimeReadyMs = performance.now();
+      window.vantrelBenchStartedMs = performance.now();
       observer.disconnect();
     });
     observer.observe(document.body, { childList: true });
@@ -145,6 +154,7 @@ async function firstFrames(browser, url) {
     loads.push(await page.evaluate(() => ({
       firstFrame: window.vantrelBenchFirstFrameMs,
       runtimeReady: window.vantrelBenchRuntimeReadyMs,
+      started: window.vantrelBenchStartedMs,
       downloaded: Math.max(...performance.getEntriesByType('resource')
         .filter((r) => r.responseEnd <= window.vantrelBenchFirstFrameMs).map((r) => r.responseEnd)),
       // The page itself and what came before the first frame.
@@ -159,10 +169,11 @@ async function firstFrames(browser, url) {
   return loads;
 }
 
-// The page's frames over MEASURE_MS: each callback's own time and the interval between starts.
-async function frames(page) {
+// The page's frames over MEASURE_MS (or `time`): each callback's own time and the interval
+// between starts.
+async function frames(page, time = MEASURE_MS) {
   const first = await page.evaluate(() => window.vantrelBenchFrames.length);
-  await sleep(MEASURE_MS);
+  await sleep(time);
   const taken = await page.evaluate((from) => window.vantrelBenchFrames.slice(from), first);
   return { work: taken.map(([, work]) => work), starts: taken.map(([start]) => start) };
 }
@@ -266,8 +277,9 @@ function frameRows(label, web, desktop, load) {
   const webMedian = median(web.work);
   const rows = [[`${label}: page's frame callback`, `median ${ms(webMedian)}`,
     `p95 ${ms(percentile95(web.work))}`, `${web.work.length} frames`]];
-  rows.push([`${label}: page's frame interval`, `median ${ms(median(intervals(web.starts)))}`,
-    `p95 ${ms(percentile95(intervals(web.starts)))}`]);
+  const gaps = web.intervals ?? intervals(web.starts);
+  rows.push([`${label}: page's frame interval`, `median ${ms(median(gaps))}`,
+    `p95 ${ms(percentile95(gaps))}`]);
   rows.push([`${label}: inside WebGL calls, per frame`, load.gl]);
   rows.push([`${label}: busiest browser threads, per frame`, load.threads]);
   if (desktop) {
@@ -282,8 +294,23 @@ function frameRows(label, web, desktop, load) {
   return rows;
 }
 
-// The first maze again in a page of its own, started by a tap: touch was used last, so the
-// on-screen controls are drawn over every frame.
+// Runs once the page has shown this many more frames.
+const framesPass = (page, count) =>
+  page.evaluate((count) => new Promise((resolve) => {
+    const next = () => (--count > 0 ? requestAnimationFrame(next) : resolve());
+    requestAnimationFrame(next);
+  }), count);
+
+// Frames of several turns as one: their callbacks, and the intervals within each turn.
+function joined(turns) {
+  return { work: turns.flatMap((turn) => turn.work),
+    intervals: turns.flatMap((turn) => intervals(turn.starts)) };
+}
+
+// The first maze again in a page of its own, started by a tap, in turns: with the on-screen
+// controls drawn (a tap, touch used last) and without them (a key the game ignores in play, which
+// makes the player a keyboard's), so that the machine's load, which moves from second to second
+// here, weighs on both alike.
 async function touchPlay(browser, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -291,11 +318,21 @@ async function touchPlay(browser, url) {
     await sleep(SETTLE_MS);
     await page.touchscreen.tap(WIDTH / 2, HEIGHT / 2);
     await sleep(1000);
-    console.error('timing the play screen with the touch controls');
-    const play = await frames(page);
+    console.error('timing the play screen with the touch controls and without, in turns');
+    const shown = [];
+    const hidden = [];
+    for (let turn = 0; turn < MEASURE_MS / TURN_MS / 2; turn++) {
+      await page.touchscreen.tap(WIDTH / 2, HEIGHT / 2);
+      await framesPass(page, 2);
+      shown.push(await frames(page, TURN_MS));
+      await page.keyboard.press('Shift');
+      await framesPass(page, 2);
+      hidden.push(await frames(page, TURN_MS));
+    }
+    await page.touchscreen.tap(WIDTH / 2, HEIGHT / 2);
     const load = await threadLoad(page);
     if (args.screenshots) await page.screenshot({ path: join(args.screenshots, 'web-touch-play.png') });
-    return { play, load };
+    return { play: joined(shown), without: joined(hidden), load };
   } finally {
     await context.close();
   }
@@ -303,12 +340,19 @@ async function touchPlay(browser, url) {
 
 function controlsRow(play, touched) {
   const factor = median(touched.work) / median(play.work);
-  return [['play: with the touch controls x without', factor.toFixed(2),
+  return [['play: with the touch controls x without (same page, in turns)', factor.toFixed(2),
     `goal <= ${GOAL_X_WITHOUT_CONTROLS}: ${verdict(factor <= GOAL_X_WITHOUT_CONTROLS)}`]];
 }
 
 async function main() {
-  const served = await serveSite(site, { offline: true });
+  // Cross-origin isolated, so that performance.now() counts in microseconds rather than in the
+  // tenths of a millisecond (Chromium) or milliseconds (Firefox, WebKit) a page gets otherwise:
+  // a frame of under a millisecond is measured, not rounded.
+  const isolated = {
+    'Cross-Origin-Opener-Policy': 'same-origin',
+    'Cross-Origin-Embedder-Policy': 'require-corp',
+  };
+  const served = await serveSite(site, { offline: true, headers: isolated });
   const { url } = served;
   const profile = mkdtempSync(join(tmpdir(), 'vantrel-web-bench-'));
   const browser = await launch(profile, WIDTH, HEIGHT);
@@ -317,6 +361,7 @@ async function main() {
     const loads = await firstFrames(browser, url);
     const context = await browser.createBrowserContext();
     const page = await openGame(context, url);
+    const fineTimers = await page.evaluate(() => window.crossOriginIsolated === true);
     await sleep(SETTLE_MS);
     console.error('timing the title screen');
     const title = await frames(page);
@@ -336,22 +381,26 @@ async function main() {
     const firstFrame = median(loads.map((load) => load.firstFrame));
     const rows = [
       [`first frame after navigation (median of ${LOADS} fresh loads)`, ms(firstFrame),
-        `goal < 1 s: ${verdict(firstFrame < GOAL_FIRST_FRAME_MS)}`],
+        `goal < 0.8 s: ${verdict(firstFrame < GOAL_FIRST_FRAME_MS)}`],
       firstFrameBytesRow(loads.flatMap((load) => load.before)),
       ['first frame: files downloaded by', ms(median(loads.map((load) => load.downloaded)))],
-      ['first frame: runtime ready (wasm, data) by', ms(median(loads.map((load) => load.runtimeReady)))],
+      ['first frame: runtime ready (wasm, data, storage) by', ms(median(loads.map((load) => load.runtimeReady)))],
+      ["first frame: the game's start-up (main) done by", ms(median(loads.map((load) => load.started)))],
       ['first frame: before it, inside WebGL calls', glSummary(loads[medianIndex(loads)].gl)],
       ...frameRows('title', title, desktopFrames(args['desktop-title']), titleLoad),
       ...frameRows('play, first maze after START', play, desktopFrames(args['desktop-play']), playLoad),
       ...(touched ? [
         ...frameRows('play, first maze after START by touch (on-screen controls)', touched.play,
           null, touched.load),
-        ...controlsRow(play, touched.play)] : []),
+        [`play by touch, without the controls: page's frame callback`,
+          `median ${ms(median(touched.without.work))}`, `${touched.without.work.length} frames`],
+        ...controlsRow(touched.without, touched.play)] : []),
       ...downloadRows(),
     ];
     const renderer = chromium ? 'SwiftShader' : 'llvmpipe';
     const shown = webkit ? 'on a virtual display' : 'headless';
-    console.log(`Browser build: ${version} ${shown}, WebGL 2 on ${renderer}, ${WIDTH}x${HEIGHT}`);
+    const timers = fineTimers ? 'cross-origin isolated' : 'NOT cross-origin isolated: coarse timers';
+    console.log(`Browser build: ${version} ${shown}, WebGL 2 on ${renderer}, ${WIDTH}x${HEIGHT}, ${timers}`);
     const width = Math.max(...rows.map(([label]) => label.length));
     for (const [label, ...cells] of rows) console.log(`${label.padEnd(width)}  ${cells.join(', ')}`);
   } finally {

@@ -72,9 +72,10 @@ function pageWithScripts(page, address) {
 const workerKeepingNothing = Buffer.from('// No offline copy in this test.\n');
 
 // Serves a site's files (the browser build's unless told) as any static host would, with the
-// `headers` given on each; resolves to the page's address and a close. Takes the page's own
-// reports at /report. Only with `offline` does it serve the site's own service worker.
-export async function serveSite(dir = siteDir, { offline = false, headers = {} } = {}) {
+// `headers` given on each and the types of `types` (by extension) over the usual ones; resolves
+// to the page's address and a close. Takes the page's own reports at /report. Only with
+// `offline` does it serve the site's own service worker.
+export async function serveSite(dir = siteDir, { offline = false, headers = {}, types: named = {} } = {}) {
   if (!existsSync(join(dir, 'vantrel.wasm')))
     throw new Error(`no browser build in ${dir}: build it with scripts/web --build-only`);
   const server = createServer((request, response) => {
@@ -104,7 +105,7 @@ export async function serveSite(dir = siteDir, { offline = false, headers = {} }
     if (name === '/sw.js' && !offline) body = workerKeepingNothing;
     response.writeHead(200, {
       ...headers,
-      'Content-Type': types[extname(name)] ?? 'application/octet-stream',
+      'Content-Type': named[extname(name)] ?? types[extname(name)] ?? 'application/octet-stream',
     });
     response.end(body);
   });

@@ -56,14 +56,32 @@ const silentIndexedDB = (page) =>
 
 const aborted = (messages) => messages.filter((m) => /Aborted\(/.test(m.text));
 
+// Counts the page's compilations of WebAssembly, as it arrives and whole.
+const countCompiles = (page) =>
+  page.evaluateOnNewDocument(() => {
+    window.compiles = { streaming: 0, whole: 0 };
+    const { compile, compileStreaming } = WebAssembly;
+    WebAssembly.compileStreaming = (...args) => {
+      window.compiles.streaming++;
+      return compileStreaming(...args);
+    };
+    WebAssembly.compile = (...args) => {
+      window.compiles.whole++;
+      return compile(...args);
+    };
+  });
+
 describe('start-up failures', { timeout: 300000 }, () => {
-  let browser, profile, site, siteWithoutData, copy;
+  let browser, profile, site, siteWithoutData, siteOfAnotherType, copy;
 
   before(async () => {
     site = await serveSite();
     copy = mkdtempSync(join(tmpdir(), 'vantrel-site-'));
     cpSync(siteDir, copy, { recursive: true, filter: (path) => !path.endsWith('vantrel.data') });
     siteWithoutData = await serveSite(copy);
+    siteOfAnotherType = await serveSite(siteDir, {
+      types: { '.wasm': 'application/octet-stream' },
+    });
     profile = freshProfile();
     browser = await launch(profile.dir);
   });
@@ -71,6 +89,7 @@ describe('start-up failures', { timeout: 300000 }, () => {
     await browser?.close();
     await site?.close();
     await siteWithoutData?.close();
+    await siteOfAnotherType?.close();
     profile?.remove();
     if (copy) rmSync(copy, { recursive: true, force: true });
   });
@@ -119,6 +138,25 @@ describe('start-up failures', { timeout: 300000 }, () => {
       const play = await waitForScreen(page, 'no-storage-play', (s) => heartCount(s) === 3);
       assert.equal(heartCount(play), 3, 'no game after a click on START');
       assert.equal((await messagesShown(page)).note, '');
+      await page.close();
+    });
+  }
+
+  // Browsers compile WebAssembly as it arrives only when the host names its type.
+  for (const { what, served, compiled } of [
+    { what: 'as application/wasm', served: () => site.url, compiled: { streaming: 1, whole: 0 } },
+    {
+      what: 'under another type',
+      served: () => siteOfAnotherType.url,
+      compiled: { streaming: 0, whole: 1 },
+    },
+  ]) {
+    it(`plays with the WebAssembly served ${what}`, async () => {
+      const { page, messages } = await openGame(browser, served(), { beforeLoad: countCompiles });
+      const title = await waitForScreen(page, 'wasm-type', titleShown);
+      assert.ok(titleShown(title), 'no title screen');
+      assert.deepEqual(await page.evaluate(() => window.compiles), compiled);
+      assert.deepEqual(faults(messages), []);
       await page.close();
     });
   }

@@ -28,7 +28,6 @@
 extern "C" void resumeSoundOnEveryGesture();
 extern "C" void fitCanvasToPage();
 extern "C" void followPixelRatio();
-extern "C" void enableContextExtensions();
 
 namespace {
 
@@ -90,11 +89,11 @@ EM_BOOL onContextLost(int, const void*, void*) {
     return EM_TRUE;
 }
 
-// The context comes back empty: the extensions Emscripten enabled, the global state and every
-// object the game holds are given to it again, and the screen goes on where it was.
+// The context comes back empty: the global state and every object the game holds are given to
+// it again, and the screen goes on where it was. It has no extension to enable again: the build
+// enables none (web/web.cmake).
 EM_BOOL onContextRestored(int, const void*, void*) {
     const double start = emscripten_get_now();
-    enableContextExtensions();
     setGlobalGLState();
     GLObjectRegistry::remakeAll();
     glfwSetKeyCallback(gameWindow, keyCallback);
@@ -112,13 +111,20 @@ bool drawable() {
            !emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context());
 }
 
-// The browser's guarded GL calls leave the error flag alone (platform/glerrors.h): it is read
-// once a frame here.
+// The browser's guarded GL calls leave the error flag alone (platform/glerrors.h). Reading it
+// waits for Chromium's GPU process to finish the frame's drawing, which was most of a title
+// frame there; WebGL keeps an error until it is read, so it is read about once a second and
+// the line names the frames since the last read.
+constexpr unsigned int framesPerErrorRead = 60;
+
 void reportFrameGLErrors(unsigned int frameIndex) {
-    GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-        std::cout << "[OpenGL error]: a call of frame " << frameIndex << " in the browser"
-                  << "   GL CODE: " << static_cast<unsigned>(error) << std::endl;
+    static unsigned int firstUnread = 0;
+    if (frameIndex - firstUnread + 1 < framesPerErrorRead)
+        return;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        std::cout << "[OpenGL error]: a call of frames " << firstUnread << " to " << frameIndex
+                  << " in the browser   GL CODE: " << static_cast<unsigned>(error) << std::endl;
+    firstUnread = frameIndex + 1;
 }
 
 // Without a context the game takes no steps, and owes none when it is back.
