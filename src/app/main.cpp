@@ -1,6 +1,7 @@
 #include "app/guardedthread.h"
 #include "app/source.h"
 #include "audio/yse.h"
+#include "platform/diagnostics.h"
 #include "platform/gamefolder.h"
 #include "platform/platform.h"
 
@@ -23,6 +24,7 @@ static int endWith(int status) {
 }
 
 int main(int, char**) {
+    sendDiagnosticsWhereSeen();
     try {
         YSE::System().quietLibraries();
         enterGameFolder();
