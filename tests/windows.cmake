@@ -11,6 +11,11 @@ set(LINUX_ONLY_TESTS
   e2e_game_test e2e_memory_test e2e_package_test e2e_shell_test e2e_soundserver_test
   e2e_valgrind_test web_title_test)
 
+# OpenAL Soft 1.24, built for Windows, fades a source in and out over a few samples where it
+# starts and stops (Debian's 1.19 on Linux cuts it): these compare the mix sample for sample
+# across a start or a stop, and run on Linux only.
+set(audio_bank_test_WINDOWS_FILTER "-BankTest.NoActiveSceneMeansNoMusic:BankTest.TitleTrackResumesWhereItWasAfterThePlayScene:BankTest.CapturedMixIsTheActiveSceneTrackWithoutGaps:Bank/SlotTest.PlaysItsFileAtItsVolumeAndLoopsIfItShould/thrust")
+
 add_library(test_support STATIC support/scratchtree.cpp support/silentsound.cpp
   support/windows/gldriver.cpp)
 target_include_directories(test_support PUBLIC support)
@@ -38,6 +43,12 @@ foreach(source ${TEST_SOURCES})
   # Windows finds the DLLs beside the executable.
   add_custom_command(TARGET ${name} POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy_if_different
     $<TARGET_RUNTIME_DLLS:${name}> $<TARGET_FILE_DIR:${name}> COMMAND_EXPAND_LISTS)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${${name}_WINDOWS_FILTER}"
     PROPERTIES LABELS unit RESOURCE_LOCK "${lock}" TIMEOUT 600)
 endforeach()
+
+# The installer and the zip (cpack), installed, started and uninstalled in a Wine prefix of the
+# test's own.
+add_test(NAME windows_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows-package-test
+  ${PROJECT_BINARY_DIR})
+set_tests_properties(windows_package PROPERTIES LABELS package RESOURCE_LOCK x_input TIMEOUT 600)

@@ -12,6 +12,9 @@ IfSilent vantrel_keep_scores
 MessageBox MB_YESNO|MB_DEFBUTTON2 "Remove your Vantrel high scores too?" IDYES vantrel_remove_scores
 Goto vantrel_keep_scores
 vantrel_remove_scores:
-SetShellVarContext current
-RMDir /r "$APPDATA\Vantrel"
+; From the environment: $APPDATA would be all users' folder in an uninstaller for all users,
+; and changing that would send the removal of the Start-menu entry to the wrong menu.
+ReadEnvStr $R2 APPDATA
+StrCmp $R2 "" vantrel_keep_scores
+RMDir /r "$R2\Vantrel"
 vantrel_keep_scores:

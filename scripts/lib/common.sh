@@ -130,3 +130,17 @@ ensure_display() {
   export DISPLAY=":$n"
   echo "Using the virtual display $DISPLAY"
 }
+
+# Wine for the Windows build in the given folder: a prefix of its own there, made once, and a
+# server kept running, its output away from ctest's pipes and warmed with one program; otherwise
+# each test waits seconds for a server that holds ctest's pipe open, or the pipeline hangs. The
+# server is stopped when the script ends. Gecko and Mono are not installed: nothing needs them.
+start_wine() {
+  export WINEPREFIX=$PWD/$1/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+  wineserver -p >/dev/null 2>&1 || true
+  wine cmd /c exit >/dev/null 2>&1 || true
+  local previous
+  previous=$(trap -p EXIT | sed "s/^trap -- '\(.*\)' EXIT$/\1/")
+  trap "wineserver -k >/dev/null 2>&1 || true; $previous" EXIT
+}
