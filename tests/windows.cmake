@@ -25,9 +25,14 @@ target_compile_definitions(test_support PUBLIC VANTREL_SOURCE_DIR="${PROJECT_SOU
 add_library(test_gl STATIC support/gltest.cpp support/wholegame.cpp)
 target_link_libraries(test_gl PUBLIC test_support)
 
-file(GLOB TEST_SOURCES CONFIGURE_DEPENDS *_test.cpp)
+# Windows' own, in tests/windows/, named windows_*.
+file(GLOB TEST_SOURCES CONFIGURE_DEPENDS *_test.cpp windows/*_test.cpp)
 foreach(source ${TEST_SOURCES})
   get_filename_component(name ${source} NAME_WE)
+  get_filename_component(folder ${source} DIRECTORY)
+  if(folder MATCHES "/windows$")
+    set(name windows_${name})
+  endif()
   if(name IN_LIST LINUX_ONLY_TESTS)
     continue()
   endif()
