@@ -48,8 +48,15 @@ foreach(source ${TEST_SOURCES})
   # Windows finds the DLLs beside the executable.
   add_custom_command(TARGET ${name} POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy_if_different
     $<TARGET_RUNTIME_DLLS:${name}> $<TARGET_FILE_DIR:${name}> COMMAND_EXPAND_LISTS)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${${name}_WINDOWS_FILTER}"
-    PROPERTIES LABELS unit RESOURCE_LOCK "${lock}" TIMEOUT 600)
+  # Each executable is one test: under Wine a process that opens a GL context takes seconds to
+  # start, which one process per case would pay three hundred times. Its output names the
+  # cases that failed.
+  set(filter "")
+  if(DEFINED ${name}_WINDOWS_FILTER)
+    set(filter --gtest_filter=${${name}_WINDOWS_FILTER})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${filter})
+  set_tests_properties(${name} PROPERTIES LABELS unit RESOURCE_LOCK "${lock}" TIMEOUT 600)
 endforeach()
 
 # The installer and the zip (cpack), installed, started and uninstalled in a Wine prefix of the
