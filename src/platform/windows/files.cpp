@@ -259,18 +259,34 @@ std::error_code makeUniqueFile(const fs::path& prefix, FileHandle& file, fs::pat
 // ReplaceFileW swaps the files in one step also where another game has the old one open, which
 // a move over it refuses; with nothing there yet, a plain move puts the new one in place. Wine's
 // ReplaceFileW takes only full paths (a relative one fails as "Directory name invalid").
+// Where another game opens the old file at that moment, it may get as far as taking the old one
+// away and then fail (ERROR_UNABLE_TO_MOVE_REPLACEMENT): the new one is then moved in, tried
+// again while that game still holds a name there, for a moment at most.
 std::error_code replaceAtomically(const fs::path& from, const fs::path& to) {
     std::error_code error;
     const fs::path fullFrom = fs::absolute(from, error), fullTo = fs::absolute(to, error);
     if (error)
         return error;
     const std::wstring source = systemPath(fullFrom), target = systemPath(fullTo);
-    if (ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                     nullptr, nullptr))
-        return {};
-    if (GetLastError() != ERROR_FILE_NOT_FOUND)
-        return lastError();
-    return checked(MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        if (ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                         nullptr, nullptr))
+            return {};
+        const DWORD failure = GetLastError();
+        if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+            failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            if (MoveFileExW(source.c_str(), target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                return {};
+        } else if (failure != ERROR_SHARING_VIOLATION && failure != ERROR_ACCESS_DENIED &&
+                   failure != ERROR_UNABLE_TO_REMOVE_REPLACED) {
+            return errorOf(failure);
+        }
+        if (std::chrono::steady_clock::now() > giveUp)
+            return lastError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 } // namespace Files
