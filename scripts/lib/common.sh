@@ -28,6 +28,11 @@ VANTREL_PACKAGES=(
 VANTREL_WEB_PACKAGES=(emscripten dpkg-dev chromium firefox-esr webkit2gtk-driver xvfb
   pulseaudio pulseaudio-utils nodejs python3)
 
+# The Windows build and its tests: MinGW-w64's compilers (posix threads), Wine to run what they
+# make, NSIS for the installer, and the source tools, display and input driver as above.
+VANTREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine nsis dpkg-dev curl
+  googletest xvfb xdotool)
+
 # Installs what is missing, as root; otherwise says the one command to run and stops. With
 # --no-install-recommends first, what the packages only recommend is left out.
 ensure_packages() {
@@ -52,6 +57,22 @@ ensure_packages() {
     echo "Some packages are missing. Run this, then try again:"
     echo "  sudo apt-get install -y ${options[*]} ${missing[*]}"
     exit 1
+  fi
+}
+
+# The machine's own Debian sources, as source lists in a private apt folder (scripts/web and
+# scripts/windows fetch source packages through them): they name the mirror this machine uses.
+write_source_lists() {
+  local apt=$1 list
+  mkdir -p "$apt/lists/partial" "$apt/sources.list.d"
+  for list in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$list" ] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$list" >"$apt/sources.list.d/$(basename "$list")"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$apt/sources.list"
+  else
+    : >"$apt/sources.list"
   fi
 }
 
@@ -108,4 +129,18 @@ ensure_display() {
   done
   export DISPLAY=":$n"
   echo "Using the virtual display $DISPLAY"
+}
+
+# Wine for the Windows build in the given folder: a prefix of its own there, made once, and a
+# server kept running, its output away from ctest's pipes and warmed with one program; otherwise
+# each test waits seconds for a server that holds ctest's pipe open, or the pipeline hangs. The
+# server is stopped when the script ends. Gecko and Mono are not installed: nothing needs them.
+start_wine() {
+  export WINEPREFIX=$PWD/$1/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+  wineserver -p >/dev/null 2>&1 || true
+  wine cmd /c exit >/dev/null 2>&1 || true
+  local previous
+  previous=$(trap -p EXIT | sed "s/^trap -- '\(.*\)' EXIT$/\1/")
+  trap "wineserver -k >/dev/null 2>&1 || true; $previous" EXIT
 }

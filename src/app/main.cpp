@@ -2,6 +2,7 @@
 #include "app/screen.h"
 #include "app/source.h"
 #include "audio/yse.h"
+#include "platform/diagnostics.h"
 #include "platform/gamefolder.h"
 #include "platform/platform.h"
 #include "scenes/gameplaymenu.h"
@@ -58,6 +59,7 @@ static int verify(const char* path) {
 }
 
 int main(int argc, char** argv) {
+    sendDiagnosticsWhereSeen();
     try {
         if (argc == 3 && std::strcmp(argv[1], "--verify") == 0)
             return verify(argv[2]);

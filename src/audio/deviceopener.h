@@ -13,7 +13,7 @@
 // Looks for a sound device on a thread of its own, trying again every half second until one
 // opens. Opening can take as long as a sound server takes to answer (one that accepts and never
 // replies holds an open for half a minute), and nobody waits for it: the owner takes a device
-// only once one is ready. Defined for the desktop in
+// only once one is ready. Defined for the desktop and Windows in
 // src/platform/posix/deviceopener.cpp.
 //
 // The browser's is src/platform/web/deviceopener.cpp. There are no threads and the one

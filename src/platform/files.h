@@ -11,10 +11,15 @@
 // reads and writes at an offset, durable flushes, atomic replacement, unique names. On POSIX
 // systems (posix/files.cpp, also the browser's, where Emscripten's file system serves them) they
 // are flock, pread/pwrite, fsync, rename and mkostemp, and errors are errno values in
-// std::generic_category. Every call in `Files` returns the error, or none where it succeeded.
+// std::generic_category. On Windows (windows/files.cpp) they are LockFileEx on a byte past the
+// end, ReadFile/WriteFile at an offset, FlushFileBuffers and ReplaceFileW on wide paths; a
+// missing file, a denied access and the like come as their errno values, other errors as
+// Windows' codes in std::system_category; owners are left to the folder's access list and of the
+// mode only the owner's write bit counts (the read-only flag). Every call in `Files` returns the
+// error, or none where it succeeded.
 
-// A file the system holds open: a descriptor on POSIX. Wide enough for a Windows HANDLE, whose
-// invalid value is also -1.
+// A file the system holds open: a descriptor on POSIX, a HANDLE on Windows, whose invalid value
+// is also -1.
 enum class FileHandle : std::intptr_t { none = -1 };
 
 // Permission bits as POSIX writes them (0644); a system without them maps them as it can.
@@ -83,7 +88,8 @@ std::error_code setMode(FileHandle file, FileMode mode);
 // Makes a new file named `prefix` followed by `uniqueTailLength` characters that no file there
 // had, open for writing, and gives its name.
 constexpr std::size_t uniqueTailLength = 6;
-std::error_code makeUniqueFile(const std::string& prefix, FileHandle& file, std::string& name);
+std::error_code makeUniqueFile(const std::filesystem::path& prefix, FileHandle& file,
+                               std::filesystem::path& name);
 // Puts `from` in the place of `to` in one step, over a file there: whoever opens `to` meanwhile
 // gets the old file or the new.
 std::error_code replaceAtomically(const std::filesystem::path& from,

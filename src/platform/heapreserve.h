@@ -9,7 +9,8 @@
 // above the room. Whatever later takes memory from that room finds it resident and does not
 // wait for fresh pages from the system. Defined in posix/heapreserve.cpp; the browser's,
 // web/heapreserve.cpp, takes no room and starts no thread: WebGL keeps
-// its drawing memory outside the game's heap.
+// its drawing memory outside the game's heap. Windows' (windows/heapreserve.cpp) takes none
+// either: its heap gives blocks this large straight back to the system.
 class HeapReserve {
   public:
     explicit HeapReserve(size_t bytes);

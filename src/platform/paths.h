@@ -10,4 +10,6 @@
 std::filesystem::path executableFolder();
 // The player's own folder for the game's data, or empty where the environment names none:
 // $XDG_DATA_HOME/vantrel, by default ~/.local/share/vantrel.
+// On Windows (windows/paths.cpp) the executable's folder comes from GetModuleFileNameW and the
+// data folder is %APPDATA%\Vantrel (the roaming application data).
 std::filesystem::path playerDataFolder();

@@ -27,7 +27,7 @@ void loadScores(ScoreTable& entries) {
     const fs::path path = ScoreLocation().shown();
     std::string text;
     if (FileFault fault = FileUpdate::readUnlocked(path, text, largestScoreFile))
-        std::cerr << "Could not read " << path.string() << ": " << fault.cause(path) << std::endl;
+        std::cerr << "Could not read " << path.u8string() << ": " << fault.cause(path) << std::endl;
     entries = tableFromText(text);
 }
 
@@ -38,7 +38,7 @@ void loadScores(ScoreTable& entries) {
 static FileFault keepDamaged(const ScoreLocation& location, const FileUpdate& update,
                              const std::string& text) {
     const std::string copy = text.substr(0, largestScoreFile);
-    const fs::path beside = update.target().string() + ".bad";
+    const fs::path beside = fs::path(update.target()) += ".bad";
     fs::path kept = beside;
     FileFault fault = FileUpdate::writeNew(beside, update.mode(), copy);
     const fs::path& own = location.playerFolder();
@@ -54,8 +54,8 @@ static FileFault keepDamaged(const ScoreLocation& location, const FileUpdate& up
         fault.doing = "it does not read as a score table and cannot be kept as";
         return fault;
     }
-    std::cerr << location.table().string() << " does not read as a score table; kept it as "
-              << kept.string() << std::endl;
+    std::cerr << location.table().u8string() << " does not read as a score table; kept it as "
+              << kept.u8string() << std::endl;
     return {};
 }
 
@@ -115,7 +115,7 @@ bool saveScore(const ScoreEntry& record, const std::string& game) {
         fault = saveTo(location, record, game);
     if (!fault)
         return true;
-    std::cerr << "Could not write " << path.string() << ": " << fault.cause(path) << std::endl;
+    std::cerr << "Could not write " << path.u8string() << ": " << fault.cause(path) << std::endl;
     return false;
 }
 

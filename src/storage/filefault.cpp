@@ -30,6 +30,6 @@ FileFault FileFault::of(const std::filesystem::path& path, std::error_code error
 
 std::string FileFault::cause(const std::filesystem::path& shown) const {
     if (doing)
-        return std::string(doing) + " " + path.string() + ": " + error.message();
-    return path == shown ? error.message() : path.string() + ": " + error.message();
+        return std::string(doing) + " " + path.u8string() + ": " + error.message();
+    return path == shown ? error.message() : path.u8string() + ": " + error.message();
 }

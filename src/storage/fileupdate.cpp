@@ -142,7 +142,7 @@ FileFault FileUpdate::lockTheFile() {
 // The lock file is never replaced, so the lock stays on the one in place. It gives a new file
 // its mode: the one the player's file mask leaves.
 FileFault FileUpdate::lockBeside() {
-    const fs::path lockPath = file.string() + ".lock";
+    const fs::path lockPath = fs::path(file) += ".lock";
     if (FileFault fault = openLocked(lockPath, lock, status))
         return fault;
     FileDescriptor fd;
@@ -157,13 +157,13 @@ FileFault FileUpdate::lockBeside() {
 // Every temporary file beside the file is made under its lock, so one found under it belongs
 // to an update that was killed: none that runs can own it.
 void FileUpdate::removeLeftovers() const {
-    const std::string prefix = file.filename().string() + ".tmp.";
+    const fs::path::string_type prefix = (file.filename() += ".tmp.").native();
     const size_t nameLength = prefix.size() + Files::uniqueTailLength;
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+        const fs::path::string_type name = entry->path().filename().native();
         if (name.size() == nameLength && name.compare(0, prefix.size(), prefix) == 0 &&
             entry->symlink_status(error).type() == fs::file_type::regular)
             fs::remove(entry->path(), error);
@@ -185,9 +185,9 @@ FileFault FileUpdate::read(std::string& text, size_t limit) const {
 // A file of its own beside `target`, named after it with a suffix no other update picks, with
 // the given mode and, where `owner` is given, its owner. Returns the error, if any.
 static std::error_code makeTemporary(const fs::path& target, FileMode mode, const FileOwner* owner,
-                                     std::string& name, FileDescriptor& fd) {
+                                     fs::path& name, FileDescriptor& fd) {
     FileHandle made = FileHandle::none;
-    std::error_code error = Files::makeUniqueFile(target.string() + ".tmp.", made, name);
+    std::error_code error = Files::makeUniqueFile(fs::path(target) += ".tmp.", made, name);
     fd = FileDescriptor(made);
     if (error)
         return error;
@@ -206,7 +206,7 @@ static std::error_code makeTemporary(const fs::path& target, FileMode mode, cons
 // Writes the whole file under its temporary name, flushes it and only then swaps it in, so an
 // interrupted or failed write never leaves a cut file behind. Returns the error of the first
 // step that failed, with the temporary file gone.
-static std::error_code replaceWithTemporary(FileDescriptor fd, const std::string& temporary,
+static std::error_code replaceWithTemporary(FileDescriptor fd, const fs::path& temporary,
                                             const fs::path& target, const std::string& contents) {
     std::error_code error = writeAllAt(fd.get(), contents);
     if (!error)
@@ -236,7 +236,7 @@ static std::error_code writeInPlace(FileHandle file, const std::string& contents
 }
 
 FileFault FileUpdate::replace(const std::string& contents, const std::string& endMark) {
-    std::string temporary;
+    fs::path temporary;
     FileDescriptor fd;
     std::error_code error =
         makeTemporary(file, mode(), opened.isOpen() ? &status.owner : nullptr, temporary, fd);
@@ -248,7 +248,7 @@ FileFault FileUpdate::replace(const std::string& contents, const std::string& en
 }
 
 FileFault FileUpdate::writeNew(const fs::path& path, FileMode mode, const std::string& text) {
-    std::string temporary;
+    fs::path temporary;
     FileDescriptor fd;
     std::error_code error = makeTemporary(path, mode, nullptr, temporary, fd);
     if (!error)

@@ -1,17 +1,29 @@
 #include "scratchtree.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
+// A folder no other test has, for its owner only, as mkdtemp makes one (Windows has no mkdtemp).
+static fs::path makeOwnFolder() {
+    std::mt19937_64 random(std::random_device{}());
+    for (int tries = 0; tries < 100; tries++) {
+        std::ostringstream name;
+        name << "vantrel-test-" << std::hex << random();
+        const fs::path folder = fs::temp_directory_path() / name.str();
+        if (fs::create_directory(folder)) {
+            fs::permissions(folder, fs::perms::owner_all);
+            return folder;
+        }
+    }
+    throw std::runtime_error("cannot make a scratch folder");
+}
+
 ScratchTree::ScratchTree() {
-    std::string pattern = (fs::temp_directory_path() / "vantrel-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a scratch folder");
-    rootDir = pattern;
+    rootDir = makeOwnFolder();
     const fs::path source = VANTREL_SOURCE_DIR;
     fs::copy(source / "shaders", shaders(), fs::copy_options::recursive);
     fs::copy(source / "assets", assets(), fs::copy_options::recursive);

@@ -125,9 +125,12 @@ std::error_code setMode(FileHandle file, FileMode mode) {
     return checked(fchmod(descriptor(file), mode));
 }
 
-std::error_code makeUniqueFile(const std::string& prefix, FileHandle& file, std::string& name) {
-    name = prefix + std::string(uniqueTailLength, 'X');
-    return opened(mkostemp(&name[0], O_CLOEXEC), file);
+std::error_code makeUniqueFile(const std::filesystem::path& prefix, FileHandle& file,
+                               std::filesystem::path& name) {
+    std::string pattern = prefix.native() + std::string(uniqueTailLength, 'X');
+    const std::error_code error = opened(mkostemp(&pattern[0], O_CLOEXEC), file);
+    name = pattern;
+    return error;
 }
 
 std::error_code replaceAtomically(const std::filesystem::path& from,

@@ -1,0 +1,3 @@
+#include "platform/diagnostics.h"
+
+void sendDiagnosticsWhereSeen() {}

@@ -1,0 +1,8 @@
+#include "platform/debugger.h"
+
+#include <windows.h>
+
+void breakIfDebuggerAttached() {
+    if (IsDebuggerPresent())
+        DebugBreak();
+}
