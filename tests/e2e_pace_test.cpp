@@ -110,8 +110,10 @@ TEST(DisplayPace, FirstLifeIsLostAtTheSameTimeAtEveryRate) {
     for (int hz : {60, 30, 120}) {
         SCOPED_TRACE(std::to_string(hz) + " Hz");
         const Game run = playAt(hz);
-        EXPECT_GT(run.medianTitleRate(), hz * 3 / 4) << "the title's rate is the frames'";
-        EXPECT_LT(run.medianTitleRate(), hz * 5 / 4 + 2) << "the title's rate is the frames'";
+        // The frames', not the steps': under 60 at 30 Hz, over it at 120 Hz even where a slow
+        // (sanitized) build does not reach the monitor's rate.
+        EXPECT_GT(run.medianTitleRate(), std::min(hz * 3 / 4, 63)) << "the title's rate";
+        EXPECT_LT(run.medianTitleRate(), hz * 5 / 4 + 2) << "the title's rate";
         ASSERT_GE(run.firstWithFewer, 0.0) << "no life lost in 20 s";
         ASSERT_LT(run.firstWithFewer - run.lastWithThree, widestSpan) << "screenshots too slow";
         EXPECT_NEAR(run.middle(), firstHitSeconds, paceSlack)
