@@ -458,3 +458,30 @@ TEST_F(TransitionTest, RendersTheScoreInRedOverTheBackground) {
     }
     EXPECT_GT(red, 10);
 }
+
+// Between two steps of a flight the picture is between them; after the steps between two mazes
+// the first picture is the new maze's step, not a glide over from the cleared maze.
+TEST_F(TransitionTest, PlayIsDrawnBetweenStepsOfOneFlightOnly) {
+    const auto pictureAt = [this](float fraction) {
+        play().stepFraction = fraction;
+        clearFrame();
+        play().render();
+        return readFrame();
+    };
+    const MazeCell* cell = currentMaze->cells[0];
+    placeShip(cell->position.x, cell->position.y);
+    ship().velocity = PolarVector::fromXY(0.0f, 0.25f);
+    play().update();
+    play().update();
+    EXPECT_FALSE(pictureAt(0.5f) == pictureAt(1.0f)) << "the flight is drawn between its steps";
+
+    keepPickups(0);
+    placeShip(-100.0f, -31.0f);
+    play().update();
+    ASSERT_EQ(activeScenes, std::vector<int>{3});
+    for (int i = 0; i < 300; i++)
+        scenes[3]->update();
+    ASSERT_EQ(activeScenes, std::vector<int>{1});
+    play().update();
+    EXPECT_TRUE(pictureAt(0.5f) == pictureAt(1.0f)) << "nothing is drawn across the new maze";
+}

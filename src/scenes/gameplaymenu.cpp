@@ -96,10 +96,10 @@ void GameplayMenu::update() {
     if (replay && replay->finished())
         return leaveReplay();
     const int pointsBefore = game->score();
+    const bool sameFlight = game->steps() == followedStep;
     const StepEvents events = step(Ship::readKeys());
     Ship::soundThrust(events.thrusting);
-    gameCamera->position.x = game->movedTo().x;
-    gameCamera->position.y = game->movedTo().y;
+    followShip(sameFlight);
 
     if (events.over && replay)
         return leaveReplay();
@@ -117,12 +117,22 @@ void GameplayMenu::update() {
     }
 }
 
+// The camera is drawn between two steps of one flight only: after the steps between two mazes
+// it starts where the new maze's first step put it.
+void GameplayMenu::followShip(bool sameFlight) {
+    const glm::vec3 to = game->movedTo();
+    cameraFrom = sameFlight ? gameCamera->position : to;
+    gameCamera->position.x = to.x;
+    gameCamera->position.y = to.y;
+    followedStep = game->steps();
+}
+
 void GameplayMenu::render() {
     // Paused, the picture stands at the last step.
-    const CameraBetweenSteps camera(*gameCamera, playerShip->previousPosition,
-                                    paused ? 1.0f : stepFraction);
+    const float fraction = paused ? 1.0f : stepFraction;
+    const CameraBetweenSteps camera(*gameCamera, cameraFrom, fraction);
     currentMaze->draw(gameCamera);
-    playerShip->drawBetweenSteps(gameCamera, stepFraction);
+    playerShip->drawBetweenSteps(gameCamera, fraction);
     for (int life = 0; life < 3 && life < playerShip->lives; life++) {
         heartImage->position.x = 7.0f + static_cast<float>(life);
         heartImage->position.y = 4.5f;

@@ -5,6 +5,9 @@
 #include "storage/replay.h"
 #include "world/simulation.h"
 
+#include <glm/glm.hpp>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -58,6 +61,7 @@ class GameplayMenu : public FlowControl {
     void drawReplayMark();
     Simulation::Seeds recordedSeeds();
     void leaveReplay();
+    void followShip(bool sameFlight);
 
     Recording record;
     // Before the game, whose seeds read it.
@@ -65,4 +69,7 @@ class GameplayMenu : public FlowControl {
     std::string replayLabel;
     int leaveTo = 0; // the scene id, the title by default
     std::unique_ptr<Simulation> game;
+    // Where the game camera was before the last step moved it, and the step count it followed.
+    glm::vec3 cameraFrom{0.0f};
+    uint64_t followedStep = UINT64_MAX;
 };
