@@ -3,12 +3,11 @@
 #include "storage/recording.h"
 #include "storage/recordingfile.h"
 #include "storage/replay.h"
-#include "world/ship.h"
+#include "world/autopilot.h"
 #include "world/simulation.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -16,30 +15,6 @@ namespace {
 
 constexpr uint64_t tenMinutes = 10 * 60 * 60;
 
-// Keys held for a while, then others, heading back for the maze when it has flown off, so the
-// steps are steps among its walls.
-class RestlessPlayer {
-  public:
-    explicit RestlessPlayer(uint32_t seed) : state(seed) {}
-    StepInput next(const Ship& ship) {
-        const float x = ship.position.x, y = ship.position.y;
-        if (x < -20 || x > 200 || y < -60 || y > 150) {
-            const double towards = std::atan2(65.0 - y, 90.0 - x);
-            const double off = std::remainder(towards - (ship.heading + 1.570795), 2 * M_PI);
-            return {off > 0.2, off < -0.2, std::fabs(off) < 0.6};
-        }
-        if (held-- == 0) {
-            state = state * 1664525u + 1013904223u;
-            keys = (state >> 24) & 7;
-            held = 5 + (state >> 8) % 30;
-        }
-        return Recording::inputOf(static_cast<uint8_t>(keys));
-    }
-
-  private:
-    uint32_t state;
-    uint32_t keys = 0, held = 0;
-};
 
 // One game to its end, or to `longest` steps; recorded as the play screen records one.
 Recording playedGame(uint32_t seed, uint64_t longest) {
@@ -51,9 +26,9 @@ Recording playedGame(uint32_t seed, uint64_t longest) {
                                return seconds++;
                            },
                            game.growthSeed});
-    RestlessPlayer player(seed);
+    Autopilot player(seed);
     while (simulation.phase() != Simulation::Phase::over && simulation.steps() < longest) {
-        const StepInput input = player.next(simulation.ship());
+        const StepInput input = player.next(simulation);
         game.addStep(input);
         simulation.step(input);
     }
@@ -101,17 +76,17 @@ template <bool recorded> void playStep(benchmark::State& state) {
     Recording record;
     uint32_t seconds = 1767225600u;
     auto simulation = std::make_unique<Simulation>(Simulation::Seeds{[&] { return seconds++; }, 1});
-    auto player = std::make_unique<RestlessPlayer>(seed);
+    auto player = std::make_unique<Autopilot>(seed);
     for (auto _ : state) {
         if (simulation->phase() == Simulation::Phase::over || simulation->steps() > 5000) {
             state.PauseTiming();
             simulation =
                 std::make_unique<Simulation>(Simulation::Seeds{[&] { return seconds++; }, 1});
-            player = std::make_unique<RestlessPlayer>(++seed);
+            player = std::make_unique<Autopilot>(++seed);
             record = Recording();
             state.ResumeTiming();
         }
-        const StepInput input = player->next(simulation->ship());
+        const StepInput input = player->next(*simulation);
         if (recorded)
             record.addStep(input);
         benchmark::DoNotOptimize(simulation->step(input));

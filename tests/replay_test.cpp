@@ -4,40 +4,16 @@
 
 #include "storage/recordingfile.h"
 #include "storage/replay.h"
-#include "world/ship.h"
+#include "world/autopilot.h"
+#include "world/simulation.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 
 namespace {
 
-// A player who holds keys for a while, then others, as a restless one does, and who heads
-// back for the maze when it has flown off: a game of hits that ends.
-class RestlessPlayer {
-  public:
-    explicit RestlessPlayer(uint32_t seed) : state(seed) {}
-    StepInput next(const Ship& ship) {
-        const float x = ship.position.x, y = ship.position.y;
-        if (x < -20 || x > 200 || y < -60 || y > 150) {
-            const double towards = std::atan2(65.0 - y, 90.0 - x);
-            const double off = std::remainder(towards - (ship.heading + 1.570795), 2 * M_PI);
-            return {off > 0.2, off < -0.2, std::fabs(off) < 0.6};
-        }
-        if (held-- == 0) {
-            state = state * 1664525u + 1013904223u;
-            keys = (state >> 24) & 7;
-            held = 5 + (state >> 8) % 30;
-        }
-        return Recording::inputOf(static_cast<uint8_t>(keys));
-    }
-
-  private:
-    uint32_t state;
-    uint32_t keys = 0, held = 0;
-};
 
 // Plays a game to its end, recorded as the play screen records one.
 Recording playedGame(uint32_t seed, Replay::Outcome& outcome) {
@@ -49,9 +25,9 @@ Recording playedGame(uint32_t seed, Replay::Outcome& outcome) {
                                return seconds++;
                            },
                            game.growthSeed});
-    RestlessPlayer player(seed);
+    Autopilot player(seed);
     while (simulation.phase() != Simulation::Phase::over) {
-        const StepInput input = player.next(simulation.ship());
+        const StepInput input = player.next(simulation);
         game.addStep(input);
         simulation.step(input);
     }
