@@ -48,15 +48,28 @@ foreach(source ${TEST_SOURCES})
   # Windows finds the DLLs beside the executable.
   add_custom_command(TARGET ${name} POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy_if_different
     $<TARGET_RUNTIME_DLLS:${name}> $<TARGET_FILE_DIR:${name}> COMMAND_EXPAND_LISTS)
-  # Each executable is one test: under Wine a process that opens a GL context takes seconds to
-  # start, which one process per case would pay three hundred times. Its output names the
-  # cases that failed.
+  # Under Wine a process that opens a GL context takes seconds to start, and so does each
+  # context: one process per case would pay it three hundred times, one per executable leaves
+  # the longest alone on one core. So each executable that draws runs as four shards, side by
+  # side; an executable's output names the cases that failed.
   set(filter "")
   if(DEFINED ${name}_WINDOWS_FILTER)
     set(filter --gtest_filter=${${name}_WINDOWS_FILTER})
   endif()
-  add_test(NAME ${name} COMMAND ${name} ${filter})
-  set_tests_properties(${name} PROPERTIES LABELS unit RESOURCE_LOCK "${lock}" TIMEOUT 600)
+  set(shards 1)
+  if(name IN_LIST GL_TESTS)
+    set(shards 4)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name})
+    if(shards GREATER 1)
+      set(test ${name}_${shard})
+    endif()
+    add_test(NAME ${test} COMMAND ${name} ${filter})
+    set_tests_properties(${test} PROPERTIES LABELS unit RESOURCE_LOCK "${lock}" TIMEOUT 600
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endforeach()
 
 # The installer and the zip (cpack), installed, started and uninstalled in a Wine prefix of the
