@@ -8,8 +8,10 @@ FramePacer::FramePacer(int refreshRateHz, Now now, SleepUntil sleepUntil)
     setRefreshRate(refreshRateHz);
 }
 
+// Some thread libraries (MinGW's) wake a little before the time asked for.
 void FramePacer::defaultSleepUntil(Clock::time_point until) {
-    std::this_thread::sleep_until(until);
+    while (Clock::now() < until)
+        std::this_thread::sleep_until(until);
 }
 
 // 2 % under the period: held frames run at most that much above the rate, and the deadlines
