@@ -8,9 +8,9 @@ struct GLFWwindow;
 struct ScoreEntry;
 
 // The few things the desktop and the browser do differently. The desktop's definitions are in
-// posix/platform.cpp, the browser's in web/platform.cpp; each function's browser behaviour is
-// said below. Windows' (windows/platform.cpp) does as the desktop's, its work's thread at a
-// priority below normal.
+// desktop/frameloop.cpp (Linux and Windows alike) and posix/platform.cpp, the browser's in
+// web/platform.cpp; each function's browser behaviour is said below. Windows' startWork
+// (windows/platform.cpp) does as the desktop's, its work's thread at a priority below normal.
 
 // After the window and its callbacks exist: whatever else the platform tells the game about
 // (the browser's page size, focus and visibility).
