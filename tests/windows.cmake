@@ -4,12 +4,15 @@
 set(LINUX_ONLY_TESTS
   # They run the game or a helper as another process or user (fork, setuid, rlimits) or load
   # themselves into it (dlopen, LD_PRELOAD):
-  audio_engine_test audio_opener_test scores_file_test scores_kill_test scores_rights_test
-  scores_sharing_test soak_test startup_test texture_test threadstart_test
+  audio_engine_test audio_opener_test replay_test scores_file_test scores_games_test
+  scores_kill_test scores_rights_test scores_sharing_test soak_test startup_test texture_test
+  threadstart_test
+  # It compares the game's rules with the browser build's, which only Linux makes:
+  simulation_web_test
   # They drive the X server itself (Xlib, a window manager, a sound server's socket):
   camera_controller_test fullscreenswitch_test frame_title_test e2e_desktop_test e2e_faults_test
-  e2e_game_test e2e_memory_test e2e_package_test e2e_shell_test e2e_soundserver_test
-  e2e_valgrind_test web_title_test)
+  e2e_game_test e2e_memory_test e2e_package_test e2e_pace_test e2e_shell_test
+  e2e_soundserver_test e2e_valgrind_test web_title_test)
 
 # OpenAL Soft 1.24, built for Windows, fades a source in and out over a few samples where it
 # starts and stops (Debian's 1.19 on Linux cuts it): these compare the mix sample for sample
