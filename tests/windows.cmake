@@ -7,8 +7,12 @@ set(LINUX_ONLY_TESTS
   audio_engine_test audio_opener_test replay_test scores_file_test scores_games_test
   scores_kill_test scores_rights_test scores_sharing_test soak_test startup_test texture_test
   threadstart_test
-  # It compares the game's rules with the browser build's, which only Linux makes:
-  simulation_web_test
+  # It compares the game's rules in the Linux build with another build's, from the Linux side:
+  simulation_builds_test
+  # Its reference is the C library's sine and cosine, and MinGW's (the x87's) are off by up to
+  # 1222 units in the last place near their zeros; simulation_builds_test compares the game's
+  # own in the two builds instead:
+  world_exactmath_test
   # They drive the X server itself (Xlib, a window manager, a sound server's socket):
   camera_controller_test fullscreenswitch_test frame_title_test e2e_desktop_test e2e_faults_test
   e2e_game_test e2e_memory_test e2e_package_test e2e_pace_test e2e_shell_test
@@ -70,7 +74,7 @@ foreach(source ${TEST_SOURCES})
       set(test ${name}_${shard})
     endif()
     add_test(NAME ${test} COMMAND ${name} ${filter})
-    set_tests_properties(${test} PROPERTIES LABELS unit RESOURCE_LOCK "${lock}" TIMEOUT 600
+    set_tests_properties(${test} PROPERTIES LABELS unit RESOURCE_LOCK "${lock}" TIMEOUT 180
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endforeach()

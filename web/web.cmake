@@ -26,7 +26,7 @@ set_property(SOURCE src/platform/gamefolder.cpp APPEND PROPERTY COMPILE_DEFINITI
              VANTREL_DATA_FROM_BIN="..")
 
 # The simulation alone, run by Node: its hashes are compared with the desktop build's
-# (tests/simulation_web_test.cpp).
+# (tests/simulation_builds_test.cpp).
 add_executable(simrun tools/simrun.cpp)
 target_link_libraries(simrun PRIVATE vantrel_core)
 # Compiled at once: this Emscripten would fetch the file through Node's fetch, which takes no paths.

@@ -1,10 +1,13 @@
-// The simulation gives the same state, bit for bit, in the desktop build and in the browser's
-// WebAssembly (run by Node): long games with many wall hits end in the same hash. Needs the
-// browser build (scripts/web --build-only).
+// The simulation gives the same state, bit for bit, in the desktop build and in another build,
+// named by VANTREL_OTHER_BUILD: the browser's WebAssembly run by Node ("web", after
+// scripts/web --build-only) or the Windows build run by Wine ("windows", after scripts/windows
+// --build-only, with its WINEPREFIX): long games with many wall hits end in the same hash.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -37,19 +40,37 @@ std::string output(const std::string& command) {
     while (fgets(buffer, sizeof buffer, pipe))
         text += buffer;
     pclose(pipe);
+    // Windows ends its lines with a carriage return too.
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     return text;
+}
+
+// How the other build's simrun is started, and the script that makes it.
+struct OtherBuild {
+    const char* runner;
+    const char* path;
+    const char* script;
+};
+
+OtherBuild otherBuild() {
+    const char* name = std::getenv("VANTREL_OTHER_BUILD");
+    if (name && std::string(name) == "windows")
+        return {"wine", "build-windows/simrun.exe", "scripts/windows --build-only"};
+    return {"node", "build-web/simrun.js", "scripts/web --build-only"};
 }
 
 class SameInBothBuilds : public ::testing::TestWithParam<Game> {};
 
-TEST_P(SameInBothBuilds, SameHashNativelyAndInNode) {
-    const fs::path web = fs::path(VANTREL_SOURCE_DIR) / "build-web" / "simrun.js";
-    ASSERT_TRUE(fs::exists(web)) << "build the browser build first: scripts/web --build-only";
+TEST_P(SameInBothBuilds, SameHashNativelyAndInTheOtherBuild) {
+    const OtherBuild other = otherBuild();
+    const fs::path simrun = fs::path(VANTREL_SOURCE_DIR) / other.path;
+    ASSERT_TRUE(fs::exists(simrun)) << "make the other build first: " << other.script;
     const std::string arguments = GetParam().arguments;
     const std::string desktop = output(std::string(VANTREL_SIMRUN) + " " + arguments);
-    const std::string browser = output("node " + web.string() + " " + arguments);
+    const std::string elsewhere =
+        output(std::string(other.runner) + " " + simrun.string() + " " + arguments + " 2>/dev/null");
     ASSERT_NE(desktop.find(" hash "), std::string::npos) << desktop;
-    EXPECT_EQ(browser, desktop);
+    EXPECT_EQ(elsewhere, desktop);
     if (desktop.rfind("trig", 0) == 0)
         return;
     unsigned wallHits = 0;
