@@ -67,8 +67,8 @@ TEST_P(SameInBothBuilds, SameHashNativelyAndInTheOtherBuild) {
     ASSERT_TRUE(fs::exists(simrun)) << "make the other build first: " << other.script;
     const std::string arguments = GetParam().arguments;
     const std::string desktop = output(std::string(VANTREL_SIMRUN) + " " + arguments);
-    const std::string elsewhere =
-        output(std::string(other.runner) + " " + simrun.string() + " " + arguments + " 2>/dev/null");
+    const std::string elsewhere = output(std::string(other.runner) + " " + simrun.string() + " " +
+                                         arguments + " 2>/dev/null");
     ASSERT_NE(desktop.find(" hash "), std::string::npos) << desktop;
     EXPECT_EQ(elsewhere, desktop);
     if (desktop.rfind("trig", 0) == 0)
