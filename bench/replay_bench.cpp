@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint64_t tenMinutes = 10 * 60 * 60;
 
-
 // One game to its end, or to `longest` steps; recorded as the play screen records one.
 Recording playedGame(uint32_t seed, uint64_t longest) {
     Recording game;

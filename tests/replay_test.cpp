@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Plays a game to its end, recorded as the play screen records one.
 Recording playedGame(uint32_t seed, Replay::Outcome& outcome) {
     Recording game;
