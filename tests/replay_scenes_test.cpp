@@ -74,7 +74,8 @@ TEST_F(ReplayGame, InputOnTheTitleHoldsTheDemoOff) {
     tap(GLFW_KEY_LEFT_SHIFT);
     frames(200);
     EXPECT_EQ(activeScene(), 0);
-    title().onMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    // The right button: a left one would press START wherever the display's pointer is.
+    title().onMouseButton(GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
     frames(StartupMenu::idleStepsBeforeDemo - 10);
     EXPECT_EQ(activeScene(), 0);
 }
