@@ -33,6 +33,8 @@ const users = join(env.WINEPREFIX, 'drive_c/users');
 const dataFolder = join(users, userInfo().username, 'AppData/Roaming/Vantrel');
 // Screenshots of each step are kept in the build folder, for a person to look at.
 const kept = join(build, 'windows-game-screens');
+// The title the first frame gives the game's window.
+const fpsTitle = '^Vantrel - \\(FPS: [0-9]+\\)$';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 // A timer that leaves the process free to end before it fires.
@@ -133,11 +135,9 @@ describe('the Windows build under Wine, played through', { timeout: 600000 }, ()
     player.stderr.on('data', (data) => (output += data));
     exited = new Promise((done) => player.on('exit', (code) => done(code)));
 
-    const window = await waitFor(
-      () => tryRun('xdotool', 'search', '--onlyvisible', '--name', '^Vantrel - \\(FPS: [0-9]+\\)$')
-        .split('\n')[0],
-      60,
-    );
+    // Wine gives the window the process id of the program it runs.
+    const search = ['search', '--onlyvisible', '--pid', `${player.pid}`, '--name', fpsTitle];
+    const window = await waitFor(() => tryRun('xdotool', ...search).split('\n')[0], 60);
     assert.ok(window, `no window titled with the frame rate\n${output}`);
 
     const title = await waitForScreen(window, '1-title', titleShown);
@@ -165,9 +165,11 @@ describe('the Windows build under Wine, played through', { timeout: 600000 }, ()
     assert.ok(!existsSync(join(dataFolder, 'scores.txt')), 'a table in %APPDATA% as well');
 
     clickAt(window, back, 0, -1);
-    const shown = await waitForScreen(window, '5-high-scores', tableShown);
+    // The rows come in one after another: the table is whole once two default rows look alike.
+    const whole = (s) => tableShown(s) && sameRow(rowInk(s, 1.95), rowInk(s, 1.4));
+    const shown = await waitForScreen(window, '5-high-scores', whole);
     assert.ok(tableShown(shown), 'the high-score table is not shown');
-    assert.ok(sameRow(rowInk(shown, 1.95), rowInk(shown, 1.4)), 'the default rows differ');
+    assert.ok(whole(shown), 'the default rows differ');
     assert.ok(!sameRow(rowInk(shown, 2.5), rowInk(shown, 1.95)), 'no JET row on top');
 
     keys(window, 'space');
