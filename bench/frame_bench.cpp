@@ -6,6 +6,7 @@
 // refresh rate.
 
 #include "framedifference.h"
+#include "processmemory.h"
 #include "referencedrawlist.h"
 #include "referencerenderer.h"
 
@@ -45,10 +46,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <malloc.h>
+#include <random>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -85,14 +85,6 @@ double processCpuMilliseconds() {
 
 double threadCpuMilliseconds() {
     return cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
-}
-
-// Pages the process has been given since it started: each a fault, and a slow one where fresh
-// pages come from a virtual machine's host.
-long minorPageFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
 }
 
 // Wall-clock time, the CPU time of the whole process (the game's thread and the driver's
@@ -142,16 +134,56 @@ double percentile(std::vector<double> samples, double fraction) {
     return samples[std::min(index, samples.size() - 1)];
 }
 
+// A new folder of its own under the temporary one (Windows has no mkdtemp); empty if none could be
+// made.
+fs::path makeScratchFolder() {
+    std::mt19937_64 random(std::random_device{}());
+    for (int tries = 0; tries < 100; tries++) {
+        std::ostringstream name;
+        name << "vantrel-bench-" << std::hex << random();
+        const fs::path folder = fs::temp_directory_path() / name.str();
+        std::error_code error;
+        if (fs::create_directory(folder, error))
+            return folder;
+    }
+    return {};
+}
+
+// The game's sound engine on its silent output. Windows' C runtime has no setenv.
+void chooseSilentSound() {
+#ifdef _WIN32
+    _putenv_s("VANTREL_AUDIO", "silent");
+#else
+    setenv("VANTREL_AUDIO", "silent", 1);
+#endif
+}
+
+// The frames are timed and compared at one size. Where the window system gives the maximised
+// window less (Windows keeps a caption out of it), the window is made the frame's size, without
+// a frame of its own. Gives the framebuffer's size as it then is.
+void holdFrameSize(int& width, int& height) {
+    glfwGetFramebufferSize(window, &width, &height);
+    if (width == frameWidth && height == frameHeight)
+        return;
+    glfwRestoreWindow(window);
+    glfwSetWindowAttrib(window, GLFW_DECORATED, GLFW_FALSE);
+    glfwSetWindowMonitor(window, nullptr, 0, 0, frameWidth, frameHeight, GLFW_DONT_CARE);
+    const auto giveUp = Clock::now() + std::chrono::seconds(5);
+    while ((width != frameWidth || height != frameHeight) && Clock::now() < giveUp) {
+        glfwWaitEventsTimeout(0.05);
+        glfwGetFramebufferSize(window, &width, &height);
+    }
+}
+
 // A throw-away copy of shaders/ and assets/ with a full high-score table of its own, entered
 // from its run/ folder so that "../shaders/" and "../assets/" resolve and the player's files are
 // never touched.
 class ScratchGame {
   public:
     ScratchGame() {
-        std::string pattern = (fs::temp_directory_path() / "vantrel-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        root = makeScratchFolder();
+        if (root.empty())
             return;
-        root = pattern;
         const fs::path source = VANTREL_SOURCE_DIR;
         fs::copy(source / "shaders", root / "shaders", fs::copy_options::recursive);
         fs::copy(source / "assets", root / "assets", fs::copy_options::recursive);
@@ -526,24 +558,6 @@ void betweenSteps(benchmark::State& state) {
 }
 BENCHMARK(betweenSteps)->Apply(timedRun);
 
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = "VmRSS:";
-    while (std::getline(status, line)) {
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    }
-    return 0.0;
-}
-
-// Memory the program has allocated and not freed: heap blocks and blocks mapped on their own
-// (large textures), whichever the allocator chose for them.
-double allocatedMegabytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
 // One frame of the loop, drawn or, to keep a hundred transitions short, only updated.
 void stepFrame(bool drawn) {
     if (drawn)
@@ -602,16 +616,16 @@ void clearedMazes(benchmark::State& state) {
             state.SkipWithError("the first maze was not left through its exit rule");
             return;
         }
-        const double residentAfterOne = residentMegabytes();
-        const double allocatedAfterOne = allocatedMegabytes();
+        const double residentAfterOne = ProcessMemory::residentMegabytes();
+        const double allocatedAfterOne = ProcessMemory::allocatedMegabytes();
         for (int maze = 1; maze < mazesToClear; maze++) {
             if (!clearMaze()) {
                 state.SkipWithError("a maze was not left through its exit rule");
                 return;
             }
         }
-        const double residentAfterAll = residentMegabytes();
-        const double allocatedAfterAll = allocatedMegabytes();
+        const double residentAfterAll = ProcessMemory::residentMegabytes();
+        const double allocatedAfterAll = ProcessMemory::allocatedMegabytes();
         state.counters["rss_after_1_MB"] = residentAfterOne;
         state.counters["rss_after_100_MB"] = residentAfterAll;
         state.counters["rss_growth_pct"] = 100.0 * (residentAfterAll / residentAfterOne - 1.0);
@@ -663,14 +677,14 @@ class PlayedGame {
         const int from = activeScenes.front();
         if (log.empty()) {
             lastFrameEnd = threadCpuMilliseconds();
-            lastFrameFaults = minorPageFaults();
+            lastFrameFaults = ProcessMemory::pageFaults();
         }
         runFrame(frameIndex++, titleStream, &pacer);
         if (!log.empty())
             log.back().ms = std::chrono::duration<double, std::milli>(swapAt - lastSwap).count();
         // Since the last frame's end, so that events handled between frames count too.
         const double threadEnd = threadCpuMilliseconds();
-        const long faults = minorPageFaults();
+        const long faults = ProcessMemory::pageFaults();
         log.push_back({static_cast<int>(log.size()), from, activeScenes.front(), 0.0,
                        threadEnd - lastFrameEnd, faults - lastFrameFaults});
         lastSwap = swapAt;
@@ -796,7 +810,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    setenv("VANTREL_AUDIO", "silent", 1);
+    chooseSilentSound();
     ScratchGame game;
     if (!game.ready) {
         std::cerr << "cannot make a scratch copy of the game's files" << std::endl;
@@ -811,7 +825,7 @@ int main(int argc, char** argv) {
     // the game that the benchmarks drive.
     glfwSetWindowFocusCallback(window, nullptr);
     int width = 0, height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
+    holdFrameSize(width, height);
     benchmark::AddCustomContext("framebuffer",
                                 std::to_string(width) + "x" + std::to_string(height));
     benchmark::AddCustomContext("gl_renderer",

@@ -84,3 +84,9 @@ endforeach()
 add_test(NAME windows_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows-package-test
   ${PROJECT_BINARY_DIR})
 set_tests_properties(windows_package PROPERTIES LABELS package RESOURCE_LOCK x_input TIMEOUT 600)
+
+# A whole game of the installed build under Wine, played with xdotool in a Wine prefix of the
+# test's own; it reads the window's pixels with the browser tests' screen table.
+add_test(NAME windows_game COMMAND node ${CMAKE_CURRENT_SOURCE_DIR}/windows/game.test.mjs
+  ${PROJECT_BINARY_DIR})
+set_tests_properties(windows_game PROPERTIES LABELS e2e RESOURCE_LOCK x_input TIMEOUT 600)

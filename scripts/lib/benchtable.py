@@ -249,4 +249,5 @@ def main():
           "log, with the CPU time of the game's thread in each frame, lists every one).")
 
 
-main()
+if __name__ == "__main__":
+    main()
