@@ -1,6 +1,6 @@
 // The simulation gives the same state, bit for bit, in the desktop build and in the browser's
-// WebAssembly (run by Node): long games with many wall hits end in the same hash. Needs the
-// browser build (scripts/web --build-only).
+// WebAssembly (run by Node): long games with many wall hits, pickups and cleared mazes end in
+// the same hash. Needs the browser build (scripts/web --build-only).
 
 #include <gtest/gtest.h>
 
@@ -52,10 +52,15 @@ TEST_P(SameInBothBuilds, SameHashNativelyAndInNode) {
     EXPECT_EQ(browser, desktop);
     if (desktop.rfind("trig", 0) == 0)
         return;
-    unsigned wallHits = 0;
-    ASSERT_EQ(std::sscanf(desktop.c_str() + desktop.find("wall hits"), "wall hits %u", &wallHits),
-              1);
-    EXPECT_GT(wallHits, 500u) << "the game should hit many walls";
+    unsigned wallHits = 0, pickups = 0, cleared = 0;
+    ASSERT_EQ(std::sscanf(desktop.c_str() + desktop.find("wall hits"),
+                          "wall hits %u pickups %u cleared %u", &wallHits, &pickups, &cleared),
+              3)
+        << desktop;
+    // Three lives a game: the hits come from many games, the clears from the few flown with care.
+    EXPECT_GT(wallHits, 250u) << "the games should hit many walls";
+    EXPECT_GE(pickups, 10u) << "the games should take pickups";
+    EXPECT_GE(cleared, 2u) << "the games should clear mazes and go on to the next";
 }
 
 std::string caseName(const ::testing::TestParamInfo<Game>& info) {
