@@ -257,8 +257,10 @@ StepInput Autopilot::steerTo(const Ship& ship, glm::vec2 point, double cruisingS
     const double tilt = std::clamp((dx * scale - vx) * tiltPerSpeed, -steepestTilt, steepestTilt);
     const double nose = ship.heading + halfTurn / 2;
     const double off = std::remainder(noseUp + tilt - nose, 2 * halfTurn);
-    // The pull's share of the upward velocity missing by the next step, in thrusts.
+    // The upward push this step wants: its share of the upward velocity missing, and the pull.
     const double climb = (vy - dy * scale) * velocityGain + pull;
+    // What a thrust gives of it, the nose tilted as it is.
     const double lift = thrustPerStep * -ExactMath::sin(nose);
-    return {off > 0.02, off<-0.02, lift> 0.0 && climb > lift / 2};
+    const bool thrust = lift > 0.0 && climb > lift / 2;
+    return {off > 0.02, off < -0.02, thrust};
 }
