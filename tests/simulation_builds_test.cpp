@@ -1,7 +1,8 @@
 // The simulation gives the same state, bit for bit, in the desktop build and in another build,
 // named by VANTREL_OTHER_BUILD: the browser's WebAssembly run by Node ("web", after
 // scripts/web --build-only) or the Windows build run by Wine ("windows", after scripts/windows
-// --build-only, with its WINEPREFIX): long games with many wall hits end in the same hash.
+// --build-only, with its WINEPREFIX): long games with many wall hits, pickups and cleared mazes
+// end in the same hash.
 
 #include <gtest/gtest.h>
 
@@ -73,10 +74,15 @@ TEST_P(SameInBothBuilds, SameHashNativelyAndInTheOtherBuild) {
     EXPECT_EQ(elsewhere, desktop);
     if (desktop.rfind("trig", 0) == 0)
         return;
-    unsigned wallHits = 0;
-    ASSERT_EQ(std::sscanf(desktop.c_str() + desktop.find("wall hits"), "wall hits %u", &wallHits),
-              1);
-    EXPECT_GT(wallHits, 500u) << "the game should hit many walls";
+    unsigned wallHits = 0, pickups = 0, cleared = 0;
+    ASSERT_EQ(std::sscanf(desktop.c_str() + desktop.find("wall hits"),
+                          "wall hits %u pickups %u cleared %u", &wallHits, &pickups, &cleared),
+              3)
+        << desktop;
+    // Three lives a game: the hits come from many games, the clears from the few flown with care.
+    EXPECT_GT(wallHits, 250u) << "the games should hit many walls";
+    EXPECT_GE(pickups, 10u) << "the games should take pickups";
+    EXPECT_GE(cleared, 2u) << "the games should clear mazes and go on to the next";
 }
 
 std::string caseName(const ::testing::TestParamInfo<Game>& info) {

@@ -198,14 +198,14 @@ TEST(SimulationRepeats, SameSeedsAndKeysSameState) {
     EXPECT_TRUE(parted);
 }
 
-// Game after game of a wall-hungry autopilot: the counts and the score only ever move as the
-// rules say.
+// Game after game of an autopilot that hits many walls and clears a few mazes: the counts and
+// the score only ever move as the rules say.
 TEST(SimulationRepeats, KeepsItsInvariantsOverMillionsOfSteps) {
     uint32_t mazes = 0;
     const Simulation::Seeds seeds{[&] { return firstSecond + 7919u * mazes++; }, 11u};
     auto game = std::make_unique<Simulation>(seeds);
     Autopilot pilot(2027);
-    uint64_t wallHits = 0, games = 1;
+    uint64_t wallHits = 0, games = 1, cleared = 0;
     constexpr uint64_t totalSteps = 2000000;
     for (uint64_t step = 0; step < totalSteps; step++) {
         if (game->phase() == Simulation::Phase::over) {
@@ -228,8 +228,10 @@ TEST(SimulationRepeats, KeepsItsInvariantsOverMillionsOfSteps) {
         ASSERT_TRUE(std::isfinite(ship.velocity.magnitude) && std::isfinite(ship.heading));
         ASSERT_LE(game->maze().blocks.size(), 3u);
         wallHits += events.wallHit;
+        cleared += events.cleared;
     }
     EXPECT_GT(games, 1000u);
+    EXPECT_GT(cleared, 20u) << "the rules of clearing a maze and the next maze went untried";
     // Every game lost its three lives at three walls, and only there.
     EXPECT_EQ(wallHits, 3 * (games - 1) + static_cast<uint64_t>(3 - game->lives()));
 }

@@ -8,53 +8,77 @@
 
 #include "storage/recordingfile.h"
 #include "storage/replay.h"
-#include "world/ship.h"
+#include "world/autopilot.h"
 #include "world/simulation.h"
 
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
 
-// The pilot turns one way, then the other, and thrusts in bursts only once the pull has taken
-// the ship down near the maze's top walls, so that it bounces off them instead of flying off.
-StepInput pilot(const Ship& ship, uint64_t step) {
-    const uint64_t turn = step / 45 % 4;
-    return {turn == 1, turn == 3, ship.position.y > -12.0f && step / 15 % 3 != 0};
+// Short enough to watch to its end: 40 s.
+constexpr uint64_t longestDemo = 40 * 60;
+constexpr uint32_t firstSecond = 1798934400u;
+constexpr uint32_t mazesTried = 100;
+constexpr uint64_t pilotsTried = 160;
+
+struct Demo {
+    Recording game;
+    int pickups = 0;
+};
+
+// The game the autopilot of `seed` plays in the maze of `second`, if it ends within the demo's
+// time.
+std::optional<Demo> play(uint32_t second, uint64_t seed) {
+    Demo demo;
+    Recording& game = demo.game;
+    game.growthSeed = 20270103u;
+    Simulation simulation({[&] {
+                               game.mazeSeconds.push_back(second);
+                               return second;
+                           },
+                           game.growthSeed});
+    Autopilot pilot(seed);
+    while (simulation.phase() != Simulation::Phase::over) {
+        if (simulation.steps() >= longestDemo)
+            return std::nullopt;
+        const StepInput keys = pilot.next(simulation);
+        game.addStep(keys);
+        demo.pickups += simulation.step(keys).pickup;
+    }
+    game.finalScore = simulation.score();
+    game.finalStateHash = simulation.stateHash();
+    return demo;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string output = argc > 1 ? argv[1] : "../assets/demo.vrec";
-    Recording game;
-    game.growthSeed = 20270103u;
-    // A fixed second, so the demo is the same maze whenever it is made.
-    const uint32_t second = 1798934400u;
-    Simulation simulation({[&] {
-                               game.mazeSeconds.push_back(second);
-                               return second;
-                           },
-                           game.growthSeed});
-    while (simulation.phase() != Simulation::Phase::over) {
-        if (simulation.steps() > 60 * 60) {
-            std::cerr << "the demo's pilot never ends the game" << std::endl;
-            return 1;
+    // The first of the autopilots' short games in the mazes of a few fixed seconds (the demo is
+    // the same whenever it is made) that takes a pickup: the demo shows one taken.
+    std::optional<Demo> found;
+    for (uint32_t maze = 0; maze < mazesTried && !found; maze++) {
+        for (uint64_t seed = 1; seed <= pilotsTried && !found; seed++) {
+            found = play(firstSecond + 7919u * maze, seed);
+            if (found && found->pickups == 0)
+                found.reset();
         }
-        const StepInput keys = pilot(simulation.ship(), simulation.steps());
-        game.addStep(keys);
-        simulation.step(keys);
     }
-    game.finalScore = simulation.score();
-    game.finalStateHash = simulation.stateHash();
+    if (!found) {
+        std::cerr << "no autopilot takes a pickup in a short game" << std::endl;
+        return 1;
+    }
     Replay::Outcome outcome;
-    if (const std::string why = Replay::verify(game, outcome); !why.empty()) {
+    if (const std::string why = Replay::verify(found->game, outcome); !why.empty()) {
         std::cerr << "the demo does not play again: " << why << std::endl;
         return 1;
     }
-    std::ofstream(output, std::ios::binary) << RecordingFile::write(game);
-    std::cout << output << ": " << outcome.steps << " steps, score " << outcome.score << std::endl;
+    std::ofstream(output, std::ios::binary) << RecordingFile::write(found->game);
+    std::cout << output << ": " << outcome.steps << " steps, " << found->pickups
+              << " pickups, score " << outcome.score << std::endl;
     return 0;
 }
