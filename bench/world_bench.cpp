@@ -149,7 +149,7 @@ BENCHMARK_TEMPLATE(wallTest, plainTest)->Name("wallTestPlain")->Unit(benchmark::
 BENCHMARK_TEMPLATE(wallTest, cachedTest)->Name("wallTestCached")->Unit(benchmark::kMicrosecond);
 
 // A ten-minute game's steps (36,000 at 60 a second) of the simulation alone, no GL at all:
-// an autopilot flies game after game into the walls of the first mazes.
+// an autopilot flies game after game, through mazes and into their walls.
 void headlessGame(benchmark::State& state) {
     const auto steps = static_cast<int>(state.range(0));
     uint32_t mazes = 0;

@@ -135,8 +135,10 @@ ensure_display() {
 # server kept running, its output away from ctest's pipes and warmed with one program; otherwise
 # each test waits seconds for a server that holds ctest's pipe open, or the pipeline hangs. The
 # server is stopped when the script ends. Gecko and Mono are not installed: nothing needs them.
+# Nor is Wine's debugger: a program that crashes ends with its failure, instead of waiting in a
+# debugger until its test times out.
 start_wine() {
-  export WINEPREFIX=$PWD/$1/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=$PWD/$1/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
   [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
   wineserver -p >/dev/null 2>&1 || true
   wine cmd /c exit >/dev/null 2>&1 || true
