@@ -1,5 +1,6 @@
 // Recording's cost on a step of play, and verifying ten minutes of recorded play.
 
+#include "storage/autopilotgame.h"
 #include "storage/recording.h"
 #include "storage/recordingfile.h"
 #include "storage/replay.h"
@@ -17,23 +18,10 @@ constexpr uint64_t tenMinutes = 10 * 60 * 60;
 
 // One game to its end, or to `longest` steps; recorded as the play screen records one.
 Recording playedGame(uint32_t seed, uint64_t longest) {
-    Recording game;
-    game.growthSeed = seed;
     uint32_t seconds = 1767225600u + seed;
-    Simulation simulation({[&] {
-                               game.mazeSeconds.push_back(seconds);
-                               return seconds++;
-                           },
-                           game.growthSeed});
-    Autopilot player(seed);
-    while (simulation.phase() != Simulation::Phase::over && simulation.steps() < longest) {
-        const StepInput input = player.next(simulation);
-        game.addStep(input);
-        simulation.step(input);
-    }
-    game.finalScore = simulation.score();
-    game.finalStateHash = simulation.stateHash();
-    return game;
+    return AutopilotGame::play(
+               seed, seed, [&] { return seconds++; }, longest)
+        .game;
 }
 
 // Whole games, read back from their bytes, until they hold ten minutes of play.

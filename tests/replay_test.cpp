@@ -2,10 +2,9 @@
 #include "gameprocess.h"
 #include "scratchtree.h"
 
+#include "storage/autopilotgame.h"
 #include "storage/recordingfile.h"
 #include "storage/replay.h"
-#include "world/autopilot.h"
-#include "world/simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +15,11 @@ namespace {
 
 // Plays a game to its end, recorded as the play screen records one.
 Recording playedGame(uint32_t seed, Replay::Outcome& outcome) {
-    Recording game;
-    game.growthSeed = seed * 7u;
     uint32_t seconds = 1767225600u + seed;
-    Simulation simulation({[&] {
-                               game.mazeSeconds.push_back(seconds);
-                               return seconds++;
-                           },
-                           game.growthSeed});
-    Autopilot player(seed);
-    while (simulation.phase() != Simulation::Phase::over) {
-        const StepInput input = player.next(simulation);
-        game.addStep(input);
-        simulation.step(input);
-    }
-    game.finalScore = simulation.score();
-    game.finalStateHash = simulation.stateHash();
-    outcome = {simulation.score(), simulation.lives(), simulation.steps(), simulation.stateHash()};
-    return game;
+    const AutopilotGame played = AutopilotGame::play(
+        seed, seed * 7u, [&] { return seconds++; }, UINT64_MAX);
+    outcome = played.outcome;
+    return played.game;
 }
 
 } // namespace

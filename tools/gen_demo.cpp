@@ -6,10 +6,8 @@
 //
 // outputFile defaults to ../assets/demo.vrec.
 
+#include "storage/autopilotgame.h"
 #include "storage/recordingfile.h"
-#include "storage/replay.h"
-#include "world/autopilot.h"
-#include "world/simulation.h"
 
 #include <cstdint>
 #include <fstream>
@@ -25,32 +23,13 @@ constexpr uint32_t firstSecond = 1798934400u;
 constexpr uint32_t mazesTried = 100;
 constexpr uint64_t pilotsTried = 160;
 
-struct Demo {
-    Recording game;
-    int pickups = 0;
-};
-
 // The game the autopilot of `seed` plays in the maze of `second`, if it ends within the demo's
 // time.
-std::optional<Demo> play(uint32_t second, uint64_t seed) {
-    Demo demo;
-    Recording& game = demo.game;
-    game.growthSeed = 20270103u;
-    Simulation simulation({[&] {
-                               game.mazeSeconds.push_back(second);
-                               return second;
-                           },
-                           game.growthSeed});
-    Autopilot pilot(seed);
-    while (simulation.phase() != Simulation::Phase::over) {
-        if (simulation.steps() >= longestDemo)
-            return std::nullopt;
-        const StepInput keys = pilot.next(simulation);
-        game.addStep(keys);
-        demo.pickups += simulation.step(keys).pickup;
-    }
-    game.finalScore = simulation.score();
-    game.finalStateHash = simulation.stateHash();
+std::optional<AutopilotGame> play(uint32_t second, uint64_t seed) {
+    AutopilotGame demo = AutopilotGame::play(
+        seed, 20270103u, [&] { return second; }, longestDemo);
+    if (!demo.over)
+        return std::nullopt;
     return demo;
 }
 
@@ -60,7 +39,7 @@ int main(int argc, char** argv) {
     const std::string output = argc > 1 ? argv[1] : "../assets/demo.vrec";
     // The first of the autopilots' short games in the mazes of a few fixed seconds (the demo is
     // the same whenever it is made) that takes a pickup: the demo shows one taken.
-    std::optional<Demo> found;
+    std::optional<AutopilotGame> found;
     for (uint32_t maze = 0; maze < mazesTried && !found; maze++) {
         for (uint64_t seed = 1; seed <= pilotsTried && !found; seed++) {
             found = play(firstSecond + 7919u * maze, seed);

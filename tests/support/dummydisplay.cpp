@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <regex>
-#include <unistd.h>
 
 namespace {
 
@@ -59,26 +58,14 @@ DummyDisplay::~DummyDisplay() {
         unsetenv("DISPLAY");
 }
 
-// Xorg, like Xvfb, picks a free display number itself and writes it to the pipe once it
-// accepts clients. Without -noreset it would reset whenever its last client left.
+// Without -noreset Xorg would reset whenever its last client left.
 void DummyDisplay::start(const std::filesystem::path& folder) {
     const std::filesystem::path configPath = folder / "xorg-dummy.conf";
     ScratchTree::writeFile(configPath, config);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return;
-    serverPid = startProgram({"Xorg", "-noreset", "-nolisten", "tcp", "-config",
-                              configPath.string(), "-logfile", (folder / "xorg.log").string(),
-                              "-displayfd", std::to_string(pipeEnds[1])},
-                             {}, folder / "xorg.out");
-    ::close(pipeEnds[1]);
-    std::string text;
-    char c = 0;
-    while (text.size() < 16 && read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-        text += c;
-    ::close(pipeEnds[0]);
-    if (serverPid > 0 && !text.empty())
-        number = std::stoi(text);
+    serverPid =
+        startDisplayServer({"Xorg", "-noreset", "-nolisten", "tcp", "-config", configPath.string(),
+                            "-logfile", (folder / "xorg.log").string()},
+                           folder / "xorg.out", number);
 }
 
 // The mode's line in xrandr's list carries a star once it is the current one.

@@ -75,13 +75,21 @@ bool GameProcess::waitForExit(std::chrono::milliseconds timeout) {
     return ended;
 }
 
-int GameProcess::exitStatus() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+int GameProcess::exitStatus() const {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
-int GameProcess::endingSignal() const { return WIFSIGNALED(status) ? WTERMSIG(status) : 0; }
+int GameProcess::endingSignal() const {
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
 
-std::string GameProcess::standardOutput() const { return ScratchTree::readFile(outPath); }
+std::string GameProcess::standardOutput() const {
+    return ScratchTree::readFile(outPath);
+}
 
-std::string GameProcess::standardError() const { return ScratchTree::readFile(errPath); }
+std::string GameProcess::standardError() const {
+    return ScratchTree::readFile(errPath);
+}
 
 void GameProcess::kill(int signal) {
     if (running)
@@ -133,6 +141,24 @@ int startProgram(const std::vector<std::string>& arguments,
         _exit(127);
     }
     return processId;
+}
+
+int startDisplayServer(std::vector<std::string> arguments, const fs::path& log, int& number) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    arguments.insert(arguments.end(), {"-displayfd", std::to_string(pipeEnds[1])});
+    const int pid = startProgram(arguments, {}, log);
+    ::close(pipeEnds[1]);
+    // Read up to the end of the line: Xvfb stops when it cannot write all of it.
+    std::string text;
+    char c = 0;
+    while (text.size() < 16 && read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        text += c;
+    ::close(pipeEnds[0]);
+    if (pid > 0 && !text.empty())
+        number = std::stoi(text);
+    return pid;
 }
 
 void endProgram(int processId, int signal) {

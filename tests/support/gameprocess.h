@@ -50,6 +50,11 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 int startProgram(const std::vector<std::string>& arguments,
                  const std::map<std::string, const char*>& env, const std::filesystem::path& log);
 
+// Starts an X server (Xvfb, Xorg) that picks a free display number itself and writes it to a pipe
+// once it accepts clients; returns its process id, or -1, and sets `number` once it has said it.
+int startDisplayServer(std::vector<std::string> arguments, const std::filesystem::path& log,
+                       int& number);
+
 // True once the program has ended, also when it was already waited for.
 bool hasEnded(int processId);
 
