@@ -94,8 +94,9 @@ class ScoreSceneTest : public GLTest {
         return *static_cast<LoseScreen*>(scenes[2]);
     }
 
+    // Releasing the one a test made before.
     HighScores& highScores() {
-        scenes[4] = new HighScores();
+        replaceScene(4, new HighScores());
         setActiveScene(4);
         return *static_cast<HighScores*>(scenes[4]);
     }
